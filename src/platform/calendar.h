@@ -1,0 +1,38 @@
+// Calendar arithmetic for clock readings: days since 1970-01-01 and back, weekdays, valid dates.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace platform {
+
+inline std::int64_t days_from_civil(int year, int month, int day) {
+  using namespace std::chrono;
+  return sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count();
+}
+
+struct CivilDate {
+  int year;
+  int month;
+  int day;
+};
+
+inline CivilDate civil_from_days(std::int64_t days) {
+  using namespace std::chrono;
+  year_month_day date{sys_days{std::chrono::days{days}}};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+// 0 Sunday to 6 Saturday.
+inline int weekday(int year, int month, int day) {
+  using namespace std::chrono;
+  return static_cast<int>(std::chrono::weekday{sys_days{std::chrono::year{year} / month / day}}.c_encoding());
+}
+
+inline bool valid_date(int year, int month, int day) {
+  using namespace std::chrono;
+  return year_month_day{std::chrono::year{year} / month / day}.ok();
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/keyboard_buffer.h"
+
+namespace platform {
+
+void KeyboardBuffer::press(std::optional<std::uint8_t> character) {
+  {
+    std::lock_guard lock(mutex_);
+    ++presses_;
+    if (character && characters_.size() < capacity) characters_.push_back(*character);
+  }
+  notify_press();
+}
+
+void KeyboardBuffer::press_break() {
+  {
+    std::lock_guard lock(mutex_);
+    ++presses_;
+    break_pending_ = true;
+  }
+  notify_press();
+}
+
+std::uint64_t KeyboardBuffer::press_count() const {
+  std::lock_guard lock(mutex_);
+  return presses_;
+}
+
+bool KeyboardBuffer::has_key() const {
+  std::lock_guard lock(mutex_);
+  return !characters_.empty();
+}
+
+std::optional<std::uint8_t> KeyboardBuffer::read_key() {
+  std::lock_guard lock(mutex_);
+  if (characters_.empty()) return std::nullopt;
+  std::uint8_t character = characters_.front();
+  characters_.pop_front();
+  return character;
+}
+
+void KeyboardBuffer::flush() {
+  std::lock_guard lock(mutex_);
+  characters_.clear();
+}
+
+bool KeyboardBuffer::break_pending() const {
+  std::lock_guard lock(mutex_);
+  return break_pending_;
+}
+
+void KeyboardBuffer::clear_break() {
+  std::lock_guard lock(mutex_);
+  break_pending_ = false;
+}
+
+void KeyboardBuffer::on_press(std::function<void()> notify) {
+  std::lock_guard lock(mutex_);
+  notify_ = std::move(notify);
+}
+
+void KeyboardBuffer::notify_press() {
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(mutex_);
+    notify = notify_;
+  }
+  if (notify) notify();
+}
+
+}  // namespace platform

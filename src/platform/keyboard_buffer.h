@@ -1,0 +1,53 @@
+// The keyboard as the program sees it: a buffer of typed characters, a count of every key press
+// (also of presses that make no character), and the mark that Ctrl+Break leaves.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+// Character codes of the keys that make a control character.
+inline constexpr std::uint8_t key_enter = 13;
+inline constexpr std::uint8_t key_backspace = 8;
+inline constexpr std::uint8_t key_escape = 27;
+
+// The buffer is filled by a backend (a reader thread, a window's event loop or the simulator) and
+// read by the program's one thread, so every operation takes the buffer's own lock.
+class KeyboardBuffer {
+ public:
+  // The buffer holds as many characters as the PC's keyboard buffer: further keys are dropped,
+  // though their presses still count.
+  static constexpr std::size_t capacity = 15;
+
+  // A key press. A key that makes a character puts it in the buffer; Shift, Ctrl, Alt and the
+  // lock keys make none, but they are presses all the same.
+  void press(std::optional<std::uint8_t> character);
+  // Ctrl+Break: taken by the system, never put in the buffer, but a press like any other.
+  void press_break();
+
+  std::uint64_t press_count() const;
+  bool has_key() const;
+  std::optional<std::uint8_t> read_key();
+  void flush();
+
+  bool break_pending() const;
+  void clear_break();
+
+  // Called after every press, outside the lock, so that a waiting machine can wake.
+  void on_press(std::function<void()> notify);
+
+ private:
+  void notify_press();
+
+  mutable std::mutex mutex_;
+  std::deque<std::uint8_t> characters_;
+  std::uint64_t presses_ = 0;
+  bool break_pending_ = false;
+  std::function<void()> notify_;
+};
+
+}  // namespace platform

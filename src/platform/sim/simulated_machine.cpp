@@ -1,0 +1,168 @@
+#include "platform/sim/simulated_machine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/calendar.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr Cycles cycles_per_day = 86'400 * cycles_per_second;
+
+// The first cycle count from midnight at which the clock reads `hundredths` hundredths of a
+// second: rounding up makes the reading come back exactly.
+Cycles cycles_for_hundredths(std::int64_t hundredths) {
+  return (hundredths * cycles_per_second + 99) / 100;
+}
+
+std::int64_t hundredths_of_day(const LocalTime& time) {
+  return ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
+}
+
+Cycles floor_div(Cycles value, Cycles divisor) {
+  Cycles quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+// The first multiple of `period`, counted from `origin`, that lies after `after`.
+Cycles next_boundary(Cycles after, Cycles origin, Cycles period) {
+  Cycles since = after + origin;
+  return (floor_div(since, period) + 1) * period - origin;
+}
+
+}  // namespace
+
+SimulatedMachine::SimulatedMachine(SimConfig config)
+    : config_(std::move(config)),
+      max_cycles_(static_cast<Cycles>(std::llround(config_.max_seconds * cycles_per_second))),
+      start_day_(days_from_civil(config_.start.year, config_.start.month, config_.start.day)),
+      start_time_of_day_(cycles_for_hundredths(hundredths_of_day(config_.start))) {
+  set_memory_limit(config_.memory_bytes);
+  for (const KeyScript& script : config_.keys) {
+    Cycles from = static_cast<Cycles>(std::ceil(script.from_seconds * cycles_per_second));
+    Cycles at = next_clock_tick(from - 1);
+    for (const ScriptedKey& key : script.keys) {
+      pending_keys_.push_back({at, key});
+      at += clock_tick_cycles;
+    }
+  }
+  std::stable_sort(pending_keys_.begin(), pending_keys_.end(),
+                   [](const PendingKey& a, const PendingKey& b) { return a.at < b.at; });
+}
+
+LocalTime SimulatedMachine::local_now() const {
+  Cycles total = start_time_of_day_ + now_ + clock_offset_;
+  std::int64_t day = start_day_ + floor_div(total, cycles_per_day);
+  Cycles of_day = total - floor_div(total, cycles_per_day) * cycles_per_day;
+  std::int64_t hundredths = of_day * 100 / cycles_per_second;
+  CivilDate date = civil_from_days(day);
+  LocalTime time;
+  time.year = date.year;
+  time.month = date.month;
+  time.day = date.day;
+  time.hour = static_cast<int>(hundredths / 360'000);
+  time.minute = static_cast<int>(hundredths / 6'000 % 60);
+  time.second = static_cast<int>(hundredths / 100 % 60);
+  time.hundredths = static_cast<int>(hundredths % 100);
+  return time;
+}
+
+void SimulatedMachine::set_local_time(const LocalTime& now) {
+  Cycles target = (days_from_civil(now.year, now.month, now.day) - start_day_) * cycles_per_day +
+                  cycles_for_hundredths(hundredths_of_day(now));
+  clock_offset_ = target - start_time_of_day_ - now_;
+}
+
+Cycles SimulatedMachine::next_clock_tick(Cycles after) const {
+  return next_boundary(after, start_time_of_day_, clock_tick_cycles);
+}
+
+Cycles SimulatedMachine::next_fast_tick(Cycles after) const {
+  return next_boundary(after, start_time_of_day_, fast_tick_cycles);
+}
+
+void SimulatedMachine::start_ticks(TickHandler handler) { tick_handler_ = std::move(handler); }
+
+void SimulatedMachine::stop_ticks() { tick_handler_ = nullptr; }
+
+void SimulatedMachine::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
+  tones_.push_back({now_, ToneEvent::Kind::tone, kind, ticks, divisor});
+}
+
+void SimulatedMachine::speaker(SpeakerEvent event) {
+  static constexpr ToneEvent::Kind kinds[] = {ToneEvent::Kind::start, ToneEvent::Kind::end,
+                                              ToneEvent::Kind::cut};
+  tones_.push_back({now_, kinds[static_cast<int>(event)], 0, 0, 0});
+}
+
+void SimulatedMachine::present(const Frame& frame) {
+  if (!frames_.empty() && frames_.back().frame == frame) return;
+  frames_.push_back({now_, frame});
+}
+
+bool SimulatedMachine::read_stdin_line(std::string& line) {
+  if (!config_.stdin_text || stdin_position_ >= config_.stdin_text->size()) return false;
+  const std::string& text = *config_.stdin_text;
+  std::size_t end = text.find('\n', stdin_position_);
+  if (end == std::string::npos) end = text.size();
+  line = text.substr(stdin_position_, end - stdin_position_);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  stdin_position_ = end + 1;
+  return true;
+}
+
+ProgramStart SimulatedMachine::run_program(const std::string& path, const std::string& tail,
+                                           ProgramConsole& console) {
+  programs_.push_back({path, tail});
+  if (config_.programs_lack_memory) return ProgramStart::not_enough_memory;
+  if (program_hook_) {
+    if (std::optional<ProgramStart> result = program_hook_(*this, path, tail, console)) return *result;
+  }
+  // An external program is not run here: it would have started if the file can be executed.
+  struct stat status {};
+  bool executable = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                    ::access(path.c_str(), X_OK) == 0;
+  return executable ? ProgramStart::started : ProgramStart::not_startable;
+}
+
+void SimulatedMachine::deliver(const ScriptedKey& key) {
+  switch (key.kind) {
+    case ScriptedKey::Kind::character: keyboard_.press(key.character); break;
+    case ScriptedKey::Kind::no_character: keyboard_.press(std::nullopt); break;
+    case ScriptedKey::Kind::break_key: keyboard_.press_break(); break;
+  }
+}
+
+WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
+  for (;;) {
+    Cycles key_at = next_key_ < pending_keys_.size() ? pending_keys_[next_key_].at : no_deadline;
+    Cycles tick_at = tick_handler_ ? next_fast_tick(now_) : no_deadline;
+    Cycles next = std::min({key_at, tick_at, deadline});
+    if (next == no_deadline || next > max_cycles_) {
+      now_ = std::max(now_, max_cycles_);
+      throw Timeout{};
+    }
+    now_ = std::max(now_, next);
+    if (next == key_at) {
+      // Every key due by now arrives together.
+      while (next_key_ < pending_keys_.size() && pending_keys_[next_key_].at <= now_) {
+        deliver(pending_keys_[next_key_++].key);
+      }
+      return WaitEnd::key_press;
+    }
+    if (next == tick_at) {
+      // The handler may stop the ticks itself, so it runs from a copy.
+      TickHandler handler = tick_handler_;
+      if (handler()) return WaitEnd::tick;
+      continue;
+    }
+    return WaitEnd::deadline;
+  }
+}
+
+}  // namespace platform::sim

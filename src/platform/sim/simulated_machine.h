@@ -1,0 +1,137 @@
+// The simulated machine: virtual time that moves only when the program waits, scripted keys, and
+// a record of everything the program showed, sounded, printed and started. No threads, no
+// sleeping: the same configuration always gives the same record.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sim/key_script.h"
+
+namespace platform::sim {
+
+// Keys typed from a virtual second on, one on each clock tick.
+struct KeyScript {
+  double from_seconds = 0;
+  std::vector<ScriptedKey> keys;
+};
+
+struct SimConfig {
+  LocalTime start{2026, 12, 20, 10, 0, 0, 0};
+  std::vector<KeyScript> keys;
+  std::optional<std::string> stdin_text;  // standard input redirected from this text
+  bool stdout_redirected = false;
+  DisplayClass display = DisplayClass::vga;
+  TextModeFound text_mode{};
+  std::vector<std::string> environment;
+  double max_seconds = 900;
+  std::size_t memory_bytes = 60 * 1024;  // the working memory the program may take
+  bool programs_lack_memory = false;     // every program start fails for want of memory
+};
+
+// Thrown when the virtual clock passes the configured limit, or when the program waits for
+// something that can never come.
+struct Timeout {};
+
+struct RecordedFrame {
+  Cycles cycle = 0;
+  Frame frame;
+};
+
+struct ToneEvent {
+  enum class Kind { start, tone, end, cut };
+  Cycles cycle = 0;
+  Kind event = Kind::tone;
+  std::uint8_t kind = 0;  // the rest only for Kind::tone
+  std::uint16_t ticks = 0;
+  std::uint16_t divisor = 0;
+
+  friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
+};
+
+struct ProgramRecord {
+  std::string path;
+  std::string tail;
+};
+
+// Runs a program that the machine does not start as an external file (the built-in command
+// processor); returns nothing when the path is not one it stands for.
+using ProgramHook = std::function<std::optional<ProgramStart>(
+    Machine&, const std::string& path, const std::string& tail, ProgramConsole&)>;
+
+class SimulatedMachine : public Machine {
+ public:
+  explicit SimulatedMachine(SimConfig config);
+
+  Cycles cycles() const override { return now_; }
+  LocalTime local_now() const override;
+  void set_local_time(const LocalTime& now) override;
+  Cycles next_clock_tick(Cycles after) const override;
+
+  void start_ticks(TickHandler handler) override;
+  void stop_ticks() override;
+  void hold_ticks() override { ++tick_holds_; }
+  void release_ticks() override { --tick_holds_; }
+  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
+  void speaker(SpeakerEvent event) override;
+
+  KeyboardBuffer& keyboard() override { return keyboard_; }
+
+  DisplayClass display_class() const override { return config_.display; }
+  TextModeFound text_mode_found() const override { return config_.text_mode; }
+  void present(const Frame& frame) override;
+
+  bool stdin_is_console() const override { return !config_.stdin_text.has_value(); }
+  bool stdout_is_console() const override { return !config_.stdout_redirected; }
+  void write_stdout(std::string_view bytes) override { stdout_.append(bytes); }
+  bool read_stdin_line(std::string& line) override;
+
+  std::vector<std::string> environment() const override { return config_.environment; }
+  ProgramStart run_program(const std::string& path, const std::string& tail,
+                           ProgramConsole& console) override;
+  void set_program_hook(ProgramHook hook) { program_hook_ = std::move(hook); }
+
+  // The record.
+  const std::vector<RecordedFrame>& frames() const { return frames_; }
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  const std::string& stdout_bytes() const { return stdout_; }
+  const std::vector<ProgramRecord>& programs() const { return programs_; }
+  bool ticks_running() const { return tick_handler_ != nullptr; }
+  double virtual_seconds() const { return static_cast<double>(now_) / cycles_per_second; }
+
+ protected:
+  WaitEnd wait_for_event(Cycles deadline) override;
+
+ private:
+  struct PendingKey {
+    Cycles at;
+    ScriptedKey key;
+  };
+
+  Cycles next_fast_tick(Cycles after) const;
+  void deliver(const ScriptedKey& key);
+
+  SimConfig config_;
+  Cycles now_ = 0;
+  Cycles max_cycles_;
+  std::int64_t start_day_;          // days since 1970-01-01 of the start date
+  Cycles start_time_of_day_;        // cycles since midnight at the start
+  Cycles clock_offset_ = 0;         // what DATE and TIME have moved the clock by
+  std::vector<PendingKey> pending_keys_;  // in time order
+  std::size_t next_key_ = 0;
+  TickHandler tick_handler_;
+  int tick_holds_ = 0;
+  KeyboardBuffer keyboard_;
+  std::size_t stdin_position_ = 0;
+  ProgramHook program_hook_;
+
+  std::vector<RecordedFrame> frames_;
+  std::vector<ToneEvent> tones_;
+  std::string stdout_;
+  std::vector<ProgramRecord> programs_;
+};
+
+}  // namespace platform::sim
