@@ -1,0 +1,47 @@
+#include "host/random.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "host/run_end.h"
+
+namespace host {
+
+namespace {
+constexpr std::uint32_t state_mask = 0xFFFFFF;
+}
+
+float RandomSource::next_random() {
+  state_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * multiplier + increment) &
+                                      state_mask);
+  return number();
+}
+
+void RandomSource::reseed(double seed) {
+  std::uint64_t pattern = std::bit_cast<std::uint64_t>(seed);
+  std::uint32_t middle = static_cast<std::uint32_t>((pattern >> 32) & 0xFFFF) ^
+                         static_cast<std::uint32_t>((pattern >> 48) & 0xFFFF);
+  state_ = (middle << 8) | (state_ & 0xFF);
+}
+
+float RandomSource::draw(float argument) {
+  if (argument == 0.0f) return number();
+  if (argument < 0.0f) {
+    std::uint32_t bytes = std::bit_cast<std::uint32_t>(argument);
+    std::uint32_t b0 = bytes & 0xFF, b1 = (bytes >> 8) & 0xFF, b2 = (bytes >> 16) & 0xFF,
+                  b3 = bytes >> 24;
+    state_ = (b0 + 256 * b1 + 65'536 * b2 + b3) & state_mask;
+  }
+  return next_random();
+}
+
+double floor_value(double x) { return std::floor(x); }
+
+std::int16_t round_to_integer(double x) {
+  double rounded = std::nearbyint(x);  // the default rounding: to nearest, ties to even
+  if (!(rounded >= -32'768.0 && rounded <= 32'767.0)) raise_failure(failure::overflow);
+  return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace host
