@@ -1,0 +1,67 @@
+#include "music/music.h"
+
+#include "host/run_end.h"
+#include "music/notation.h"
+
+namespace music {
+
+EnqueueAnswer Music::CallConsumer::enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+                                                std::uint16_t units) {
+  const EnqueueAnswer answer = player_.enqueue_tone(kind, frequency, units);
+  if (answer == EnqueueAnswer::accepted && kind == sounding_kind) note_queued_ = true;
+  return answer;
+}
+
+void Music::play(std::string_view text) {
+  cursors_.clear();
+  cursors_.push(text);
+  CallConsumer consumer(player_);
+  bool start_point_passed = false;
+  for (;;) {
+    const ReadEnd read = read_music(settings_, cursors_, consumer, variables_);
+    host::check_break(machine_.keyboard());
+    // The player starts when the queue first fills or when the text is done, whichever comes
+    // first, so a short phrase is queued whole before its first note sounds.
+    if (!start_point_passed) {
+      start_point_passed = true;
+      if (consumer.note_queued()) player_.start_tones();
+    }
+    if (read == ReadEnd::text_done) {
+      if (settings_.background) return;
+      // Returning while the last note waits to start lets the next phrase join it without a gap.
+      for (;;) {
+        host::check_break(machine_.keyboard());
+        if (!player_.tones_busy()) return;
+        wait_for_tick();
+      }
+    }
+    // The queue was full: wait for room while the player runs, or set it going.
+    if (player_.tones_busy()) {
+      wait_for_tick();
+    } else {
+      player_.start_tones();
+    }
+  }
+}
+
+// Wakes on a key press (the break key among them) or a tick that changed the player's state.
+void Music::wait_for_tick() { machine_.wait(platform::no_deadline); }
+
+void Music::reset_music() {
+  player_.stop_tones();
+  settings_ = MusicSettings{};
+}
+
+void Music::acquire_queue_area() {
+  if (area_held_) return;
+  if (!machine_.acquire_memory(queue_area_bytes)) host::raise_failure(host::failure::out_of_memory);
+  area_held_ = true;
+}
+
+void Music::release_queue_area() {
+  if (!area_held_) return;
+  machine_.release_memory(queue_area_bytes);
+  area_held_ = false;
+}
+
+}  // namespace music

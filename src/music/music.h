@@ -1,0 +1,68 @@
+// The music service: `play` interprets a text of the music notation, queues its tones and has
+// the player sound them, keeping the notation settings from one call to the next for the whole
+// run.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "host/variables.h"
+#include "music/cursor_stack.h"
+#include "music/music_settings.h"
+#include "music/tone_player.h"
+#include "platform/machine.h"
+
+namespace music {
+
+class Music {
+ public:
+  // The memory the tone queue lives in, taken from the system.
+  static constexpr std::size_t queue_area_bytes = 256;
+
+  Music(platform::Machine& machine, const host::Variables& variables)
+      : machine_(machine), variables_(variables), player_(machine) {}
+  Music(const Music&) = delete;
+  Music& operator=(const Music&) = delete;
+
+  // In foreground mode returns once the text is queued and the music has come down to its last
+  // note; in background mode once the last request is queued. Blocks while the queue is full.
+  // Ctrl+Break ends the run at the end of the text and during every wait.
+  void play(std::string_view text);
+
+  void stop_tones() { player_.stop_tones(); }
+  // Stops the player and gives the settings their values for the start of a run.
+  void reset_music();
+  bool tones_busy() const { return player_.tones_busy(); }
+
+  // "Out of memory" when the system refuses the area.
+  void acquire_queue_area();
+  void release_queue_area();
+
+  const MusicSettings& settings() const { return settings_; }
+  const TonePlayer& player() const { return player_; }
+
+ private:
+  // Passes the interpreter's requests on to the player and notes whether a note got in.
+  class CallConsumer : public ToneConsumer {
+   public:
+    explicit CallConsumer(TonePlayer& player) : player_(player) {}
+    EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+                               std::uint16_t units) override;
+    bool note_queued() const { return note_queued_; }
+
+   private:
+    TonePlayer& player_;
+    bool note_queued_ = false;
+  };
+
+  void wait_for_tick();
+
+  platform::Machine& machine_;
+  const host::Variables& variables_;
+  TonePlayer player_;
+  MusicSettings settings_;
+  CursorStack cursors_;
+  bool area_held_ = false;
+};
+
+}  // namespace music
