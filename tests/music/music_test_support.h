@@ -1,0 +1,76 @@
+// Helpers shared by the music tests: a consumer that records tone requests and refuses them
+// past a limit, and a catcher that turns a raised failure into its number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/run_end.h"
+#include "host/variables.h"
+#include "music/cursor_stack.h"
+#include "music/music_settings.h"
+#include "music/notation.h"
+#include "music/tone_consumer.h"
+
+namespace music::testing {
+
+struct Request {
+  std::uint8_t kind = 0;
+  std::uint16_t frequency = 0;
+  std::uint16_t units = 0;
+
+  friend bool operator==(const Request&, const Request&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Request& request) {
+    return out << "{kind " << int{request.kind} << ", " << request.frequency << " Hz, "
+               << request.units << " units}";
+  }
+};
+
+using Requests = std::vector<Request>;
+
+class RecordingConsumer : public ToneConsumer {
+ public:
+  EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+                             std::uint16_t units) override {
+    if (requests.size() >= accept_limit) return EnqueueAnswer::full;
+    requests.push_back({kind, frequency, units});
+    return EnqueueAnswer::accepted;
+  }
+
+  Requests requests;
+  // Requests beyond this many are refused as if the queue were full.
+  std::size_t accept_limit = std::numeric_limits<std::size_t>::max();
+};
+
+// Interprets a whole text with a consumer that never fills, as one call of play would.
+inline Requests interpret(MusicSettings& settings, std::string_view text,
+                          const host::Variables& variables = {}) {
+  CursorStack cursors;
+  cursors.push(text);
+  RecordingConsumer consumer;
+  if (read_music(settings, cursors, consumer, variables) != ReadEnd::text_done) {
+    ADD_FAILURE() << "an unlimited consumer reported a full queue";
+  }
+  return consumer.requests;
+}
+
+// The number of the failure `action` raised; nothing when it raised none.
+template <typename Action>
+std::optional<std::uint16_t> failure_of(Action&& action) {
+  try {
+    action();
+  } catch (const host::RunEnd& end) {
+    if (end.kind == host::RunEnd::Kind::failure) return end.number;
+    ADD_FAILURE() << "the run ended without a failure";
+  }
+  return std::nullopt;
+}
+
+}  // namespace music::testing
