@@ -1,0 +1,28 @@
+#include "platform/raster/blink.h"
+
+namespace platform::raster {
+namespace {
+
+// A phase lasts 16/60 s, which is no whole number of cycles: phase k begins at the first cycle
+// at or after k * 16 * 1,193,180 / 60, kept exact in integers so the phases never drift.
+constexpr Cycles phase_numerator = blink_frames_per_phase * cycles_per_second;
+constexpr Cycles phase_denominator = display_frames_per_second;
+
+Cycles floor_divide(Cycles value, Cycles divisor) {
+  const Cycles quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+Cycles phase_at(Cycles at) { return floor_divide(at * phase_denominator, phase_numerator); }
+
+}  // namespace
+
+bool blink_visible_at(Cycles at) { return phase_at(at) % 2 == 0; }
+
+Cycles next_blink_change(Cycles after) {
+  const Cycles next_phase = phase_at(after) + 1;
+  // The smallest cycle c with c * denominator >= next_phase * numerator.
+  return -floor_divide(-next_phase * phase_numerator, phase_denominator);
+}
+
+}  // namespace platform::raster

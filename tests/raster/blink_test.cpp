@@ -1,0 +1,43 @@
+// The blink phase: 16 frames shown, 16 hidden, at 60 frames a second, from the machine's start.
+#include "platform/raster/blink.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::raster {
+namespace {
+
+// The first cycle of phase k: the least c with c >= k * 16 / 60 s.
+Cycles phase_start(Cycles k) { return (k * 16 * cycles_per_second + 59) / 60; }
+
+TEST(Blink, PhasesAlternateAtTheirExactBoundaries) {
+  for (Cycles k : {Cycles{1}, Cycles{2}, Cycles{3}, Cycles{7}, Cycles{1000}, Cycles{123'456'789}}) {
+    const Cycles start = phase_start(k);
+    const bool shown = k % 2 == 0;
+    EXPECT_EQ(blink_visible_at(start), shown) << "phase " << k;
+    EXPECT_EQ(blink_visible_at(start - 1), !shown) << "phase " << k;
+    EXPECT_EQ(next_blink_change(start - 1), start) << "phase " << k;
+    EXPECT_EQ(next_blink_change(start), phase_start(k + 1)) << "phase " << k;
+  }
+}
+
+TEST(Blink, StartsShown) {
+  EXPECT_TRUE(blink_visible_at(0));
+  EXPECT_EQ(next_blink_change(0), phase_start(1));
+}
+
+TEST(Blink, RunsAtOnePointEightSevenFiveHertzWithoutDrift) {
+  // A minute holds exactly 225 phases, and the last change falls on the minute itself.
+  const Cycles minute = 60 * cycles_per_second;
+  int changes = 0;
+  Cycles last_change = 0;
+  for (Cycles at = next_blink_change(0); at <= minute; at = next_blink_change(at)) {
+    EXPECT_NE(blink_visible_at(at), blink_visible_at(at - 1));
+    ++changes;
+    last_change = at;
+  }
+  EXPECT_EQ(changes, 225);
+  EXPECT_EQ(last_change, minute);
+}
+
+}  // namespace
+}  // namespace platform::raster
