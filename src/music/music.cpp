@@ -35,17 +35,18 @@ void Music::play(std::string_view text) {
         wait_for_tick();
       }
     }
-    // The queue was full: wait for room while the player runs, or set it going.
-    if (player_.tones_busy()) {
-      wait_for_tick();
-    } else {
-      player_.start_tones();
-    }
+    // The queue was full: make sure the player is going, then wait for it to take an entry.
+    // Reading again before a tick could only be refused once more, so the wait costs nothing
+    // and keeps the loop from spinning.
+    if (!player_.tones_busy()) player_.start_tones();
+    wait_for_tick();
   }
 }
 
 // Wakes on a key press (the break key among them) or a tick that changed the player's state.
-void Music::wait_for_tick() { machine_.wait(platform::no_deadline); }
+void Music::wait_for_tick() {
+  machine_.wait(platform::no_deadline);
+}
 
 void Music::reset_music() {
   player_.stop_tones();

@@ -10,9 +10,9 @@ namespace music {
 enum class Articulation : std::uint8_t { legato = 1, staccato = 2, normal = 3 };
 
 struct MusicSettings {
-  std::uint8_t tempo = 120;  // quarter notes per minute, 32 to 255
+  std::uint8_t tempo = 120;         // quarter notes per minute, 32 to 255
   std::uint8_t default_length = 4;  // 1 whole, 2 half, 4 quarter ... up to 64
-  std::uint8_t octave = 4;  // 0 to 6
+  std::uint8_t octave = 4;          // 0 to 6
   Articulation articulation = Articulation::normal;
   bool background = false;  // play returns once all is queued instead of waiting for the music
   // A note's sounding part was queued but its silent remainder was refused by a full queue; when

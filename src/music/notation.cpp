@@ -75,8 +75,8 @@ CommandResult play_note_number(MusicSettings& settings, NotationReader& reader,
   const int number = reader.read_argument(note_number_range);
   std::optional<std::uint16_t> frequency;
   if (number > 0) {
-    frequency = note_frequency((number - 1) / semitones_per_octave,
-                               (number - 1) % semitones_per_octave);
+    frequency =
+        note_frequency((number - 1) / semitones_per_octave, (number - 1) % semitones_per_octave);
   }
   return finish_note(settings, reader, consumer, frequency);
 }
@@ -92,12 +92,23 @@ void set_mode(MusicSettings& settings, NotationReader& reader) {
   const std::optional<char> mode = reader.peek();
   if (!mode) illegal_function_call();
   switch (*mode) {
-    case 'N': settings.articulation = Articulation::normal; break;
-    case 'L': settings.articulation = Articulation::legato; break;
-    case 'S': settings.articulation = Articulation::staccato; break;
-    case 'F': settings.background = false; break;
-    case 'B': settings.background = true; break;
-    default: illegal_function_call();
+    case 'N':
+      settings.articulation = Articulation::normal;
+      break;
+    case 'L':
+      settings.articulation = Articulation::legato;
+      break;
+    case 'S':
+      settings.articulation = Articulation::staccato;
+      break;
+    case 'F':
+      settings.background = false;
+      break;
+    case 'B':
+      settings.background = true;
+      break;
+    default:
+      illegal_function_call();
   }
   reader.advance();
 }
@@ -110,7 +121,13 @@ void open_string(CursorStack& cursors, NotationReader& reader) {
 CommandResult perform(char command, MusicSettings& settings, CursorStack& cursors,
                       NotationReader& reader, ToneConsumer& consumer) {
   switch (command) {
-    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
       return play_letter(command, settings, reader, consumer);
     case 'N':
       return play_note_number(settings, reader, consumer);

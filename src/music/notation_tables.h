@@ -26,13 +26,13 @@ struct LetterSemitones {
 
 // Indexed by letter - 'A'.
 inline constexpr std::array<LetterSemitones, 7> letter_semitones = {{
-    {9, 10, 8},               // A
-    {11, std::nullopt, 10},   // B
-    {0, 1, std::nullopt},     // C
-    {2, 3, 1},                // D
-    {4, std::nullopt, 3},     // E
-    {5, 6, std::nullopt},     // F
-    {7, 8, 6},                // G
+    {9, 10, 8},              // A
+    {11, std::nullopt, 10},  // B
+    {0, 1, std::nullopt},    // C
+    {2, 3, 1},               // D
+    {4, std::nullopt, 3},    // E
+    {5, 6, std::nullopt},    // F
+    {7, 8, 6},               // G
 }};
 
 struct ValueRange {
@@ -41,11 +41,11 @@ struct ValueRange {
   constexpr bool holds(long long value) const { return value >= lowest && value <= highest; }
 };
 
-inline constexpr ValueRange note_number_range{0, 84};  // N; 0 is a rest
+inline constexpr ValueRange note_number_range{0, 84};         // N; 0 is a rest
 inline constexpr ValueRange octave_range{0, highest_octave};  // O
-inline constexpr ValueRange length_range{1, 64};  // L
-inline constexpr ValueRange tempo_range{32, 255};  // T
-inline constexpr ValueRange rest_range{0, 64};  // P; 0 plays nothing
+inline constexpr ValueRange length_range{1, 64};              // L
+inline constexpr ValueRange tempo_range{32, 255};             // T
+inline constexpr ValueRange rest_range{0, 64};                // P; 0 plays nothing
 inline constexpr ValueRange note_length_range{0, 64};  // a note's own length; 0 is the default
 
 // A number has at most this many digits.

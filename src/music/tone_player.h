@@ -28,8 +28,8 @@ std::uint16_t divisor_for_frequency(std::uint16_t frequency);
 // Shared by `play` and the tick. The two counters are atomic because `tones_busy` reads them
 // without holding the tick off.
 struct PlayerState {
-  bool running = false;  // the tick is active and the speaker on
-  std::atomic<std::uint16_t> ticks_left{0};  // of the entry now sounding, 0 when none is
+  bool running = false;                         // the tick is active and the speaker on
+  std::atomic<std::uint16_t> ticks_left{0};     // of the entry now sounding, 0 when none is
   std::atomic<std::uint16_t> notes_waiting{0};  // sounding-kind entries not yet started
 };
 

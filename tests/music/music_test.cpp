@@ -340,7 +340,7 @@ TEST(MusicBreak, BreakAlreadyMarkedEndsTheRunAtTheEndOfTheText) {
   }
   EXPECT_EQ(ended, host::RunEnd::Kind::break_key);
   EXPECT_EQ(music.player().queue().size(), 4u);  // the text was read first
-  EXPECT_TRUE(machine.tones().empty());           // but the player never started
+  EXPECT_TRUE(machine.tones().empty());          // but the player never started
 }
 
 }  // namespace

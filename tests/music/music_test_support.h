@@ -2,6 +2,8 @@
 // past a limit, and a catcher that turns a raised failure into its number.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -9,8 +11,6 @@
 #include <ostream>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "host/run_end.h"
 #include "host/variables.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "music/notation.h"
 #include "music_test_support.h"
@@ -14,11 +15,6 @@ using testing::interpret;
 constexpr std::uint16_t illegal_function_call = 5;
 constexpr std::uint16_t out_of_memory = 7;
 constexpr std::uint16_t type_mismatch = 13;
-
-struct FailureCase {
-  std::string text;
-  std::uint16_t number;
-};
 
 host::Variables sample_variables() {
   host::Variables variables;
@@ -39,70 +35,52 @@ host::Variables sample_variables() {
 }
 
 TEST(MusicNotationFailures, EachFaultRaisesItsNumber) {
+  struct FailureCase {
+    std::vector<std::string> texts;
+    std::uint16_t number;
+  };
   const FailureCase cases[] = {
       // Characters that are no command here.
-      {"H", illegal_function_call}, {"Z", illegal_function_call},
-      {"1", illegal_function_call}, {"#", illegal_function_call},
-      {"+", illegal_function_call}, {"-", illegal_function_call},
-      {".", illegal_function_call}, {",", illegal_function_call},
-      {";", illegal_function_call}, {"C\r", illegal_function_call},
-      {"C\n", illegal_function_call}, {"\x80", illegal_function_call},
-      {"\xff", illegal_function_call}, {"C=1", illegal_function_call},
+      {{"H", "Z", "1", "#", "+", "-", ".", ",", ";", "C\r", "C\n", "\x80", "\xff", "C=1"},
+       illegal_function_call},
       // Missing numbers: at the end of the text, before a letter.
-      {"T", illegal_function_call}, {"T  ", illegal_function_call},
-      {"TC", illegal_function_call}, {"O", illegal_function_call},
-      {"L", illegal_function_call}, {"N", illegal_function_call},
-      {"P", illegal_function_call}, {"P C", illegal_function_call},
+      {{"T", "T  ", "TC", "O", "L", "N", "P", "P C"}, illegal_function_call},
       // Too many digits.
-      {"T123456", illegal_function_call}, {"T000120", illegal_function_call},
-      {"C000004", illegal_function_call},
-      // Values outside the ranges.
-      {"T31", illegal_function_call}, {"T256", illegal_function_call},
-      {"O7", illegal_function_call}, {"L0", illegal_function_call},
-      {"L65", illegal_function_call}, {"N85", illegal_function_call},
-      {"P65", illegal_function_call}, {"C65", illegal_function_call},
-      {"O-1", illegal_function_call}, {"T-120", illegal_function_call},
-      {"N-1", illegal_function_call}, {"P-4", illegal_function_call},
-      {"T;", illegal_function_call},  // no digits make 0
-      {"T=BIG;", illegal_function_call},
+      {{"T123456", "T000120", "C000004"}, illegal_function_call},
+      // Values outside the ranges; no digits at all make 0, as in "T;".
+      {{"T31", "T256", "O7", "L0", "L65", "N85", "P65", "C65", "O-1", "T-120", "N-1", "P-4", "T;",
+        "T=BIG;"},
+       illegal_function_call},
       // Accidentals that leave the octave, and a second one.
-      {"B#", illegal_function_call}, {"B+", illegal_function_call},
-      {"C-", illegal_function_call}, {"E#", illegal_function_call},
-      {"E+", illegal_function_call}, {"F-", illegal_function_call},
-      {"C#-", illegal_function_call}, {"C##", illegal_function_call},
+      {{"B#", "B+", "C-", "E#", "E+", "F-", "C#-", "C##"}, illegal_function_call},
       // M without one of its letters.
-      {"MX", illegal_function_call}, {"M", illegal_function_call},
-      {"M ", illegal_function_call}, {"M1", illegal_function_call},
-      // A second number where none belongs, and leftovers after a number.
-      {"C9;9", illegal_function_call}, {"C;8", illegal_function_call},
-      {"T120,", illegal_function_call}, {"C8,", illegal_function_call},
-      {"P;", illegal_function_call},  // no digits, so the ";" is left over
-      {"C.;", illegal_function_call},
+      {{"MX", "M", "M ", "M1"}, illegal_function_call},
+      // A second number where none belongs, and leftovers: "P;" has no digits, so its ";"
+      // is left for a command of its own.
+      {{"C9;9", "C;8", "T120,", "C8,", "P;", "C.;"}, illegal_function_call},
       // Malformed references.
-      {"X", illegal_function_call}, {"X;", illegal_function_call},
-      {"XNAME", illegal_function_call}, {"XNOBODY;", illegal_function_call},
-      {"O=", illegal_function_call}, {"O=;", illegal_function_call},
-      {"O=OCT", illegal_function_call}, {"O=NOBODY;", illegal_function_call},
+      {{"X", "X;", "XNAME", "XNOBODY;", "O=", "O=;", "O=OCT", "O=NOBODY;"}, illegal_function_call},
       // A command ends where its text ends, even inside a string.
-      {"XENDS_ON_NOTE;8", illegal_function_call}, {"XENDS_ON_T;120", illegal_function_call},
-      {"XENDS_ON_M;N", illegal_function_call},
+      {{"XENDS_ON_NOTE;8", "XENDS_ON_T;120", "XENDS_ON_M;N"}, illegal_function_call},
       // References of the wrong kind.
-      {"XOCT;", type_mismatch}, {"O=NAME;", type_mismatch}, {"N=NAME;", type_mismatch},
+      {{"XOCT;", "O=NAME;", "N=NAME;"}, type_mismatch},
       // Texts nested too deep.
-      {"XLOOP;", out_of_memory}, {"XLEVEL1;", out_of_memory},
+      {{"XLOOP;", "XLEVEL1;"}, out_of_memory},
   };
   const host::Variables variables = sample_variables();
   for (const FailureCase& c : cases) {
-    MusicSettings settings;
-    EXPECT_EQ(failure_of([&] { interpret(settings, c.text, variables); }),
-              std::optional<std::uint16_t>(c.number))
-        << '"' << c.text << '"';
+    for (const std::string& text : c.texts) {
+      MusicSettings settings;
+      EXPECT_EQ(failure_of([&] { interpret(settings, text, variables); }),
+                std::optional<std::uint16_t>(c.number))
+          << '"' << text << '"';
+    }
   }
 }
 
 TEST(MusicNotationFailures, LimitsThemselvesAreAccepted) {
-  const std::string texts[] = {"T32", "T255", "O0", "O6", "L1", "L64", "N0", "N84",
-                               "P0", "P64", "C64", "T00255", "O0<", "O6>"};
+  const std::string texts[] = {"T32", "T255", "O0",  "O6",  "L1",     "L64", "N0",
+                               "N84", "P0",   "P64", "C64", "T00255", "O0<", "O6>"};
   for (const std::string& text : texts) {
     MusicSettings settings;
     EXPECT_EQ(failure_of([&] { interpret(settings, text); }), std::nullopt) << text;

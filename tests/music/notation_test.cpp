@@ -41,9 +41,8 @@ TEST(MusicNotation, RequestsFromTheStartingSettings) {
       {"", {}},
       {" \t  ", {}},
       {"mnt130l4", {}},
-      {"MNL12O2GGEAL6GE", jingle_g + jingle_g + normal_note(330, 57, 8) +
-                              normal_note(440, 57, 8) + normal_note(392, 116, 16) +
-                              normal_note(330, 116, 16)},
+      {"MNL12O2GGEAL6GE", jingle_g + jingle_g + normal_note(330, 57, 8) + normal_note(440, 57, 8) +
+                              normal_note(392, 116, 16) + normal_note(330, 116, 16)},
       {"C", quarter_c},
       {"C   ", quarter_c},
       {"C0", quarter_c},  // 0 is the default length
@@ -87,8 +86,8 @@ TEST(MusicNotation, RequestsFromTheStartingSettings) {
       {"T1 50C", normal_note(c4, 140, 20)},  // the blank inside the number is skipped
       {"T+150C", normal_note(c4, 140, 20)},
       {"T-+-150C", normal_note(c4, 140, 20)},  // two minus signs cancel
-      {"O>G", normal_note(196, 175, 25)},     // O without digits is O0, and ">" follows
-      {"O-C", normal_note(65, 175, 25)},      // minus nothing is 0
+      {"O>G", normal_note(196, 175, 25)},      // O without digits is O0, and ">" follows
+      {"O-C", normal_note(65, 175, 25)},       // minus nothing is 0
   };
   for (const RequestCase& c : cases) {
     MusicSettings settings;

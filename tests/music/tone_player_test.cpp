@@ -34,8 +34,8 @@ TEST(ToneValues, UnitsBecomeOneAndAHalfTicks) {
     std::uint16_t units;
     std::uint16_t ticks;
   };
-  const Case cases[] = {{1, 1},     {2, 3},     {3, 4},         {200, 300},     {175, 262},
-                        {25, 37},   {57, 85},   {8, 12},        {116, 174},     {16, 24},
+  const Case cases[] = {{1, 1},         {2, 3},         {3, 4},        {200, 300}, {175, 262},
+                        {25, 37},       {57, 85},       {8, 12},       {116, 174}, {16, 24},
                         {43690, 65535}, {43691, 65535}, {65535, 65535}};
   for (const Case& c : cases) EXPECT_EQ(ticks_for_units(c.units), c.ticks) << c.units;
 }
@@ -45,8 +45,8 @@ TEST(ToneValues, FrequenciesBecomeDivisors) {
     std::uint16_t hz;
     std::uint16_t divisor;
   };
-  const Case cases[] = {{0, 18},      {37, 32248},  {440, 2711}, {1760, 677},
-                        {523, 2281},  {392, 3043},  {65535, 18}};
+  const Case cases[] = {{0, 18},     {37, 32248}, {440, 2711}, {1760, 677},
+                        {523, 2281}, {392, 3043}, {65535, 18}};
   for (const Case& c : cases) EXPECT_EQ(divisor_for_frequency(c.hz), c.divisor) << c.hz;
 }
 
@@ -99,17 +99,15 @@ TEST_F(TonePlayerTest, QueueTakes38EntriesAndRoomComesWithTheTick) {
 }
 
 TEST_F(TonePlayerTest, EntriesSoundTheirTicksBackToBackThenThePlayerStopsItself) {
-  player.enqueue_tone(1, 440, 2);  // 3 ticks
-  player.enqueue_tone(0, 0, 1);    // 1 tick
+  player.enqueue_tone(1, 440, 2);   // 3 ticks
+  player.enqueue_tone(0, 0, 1);     // 1 tick
   player.enqueue_tone(1, 1760, 5);  // 7 ticks
   player.start_tones();
   player.start_tones();  // already running: nothing changes
   run_until_silent(machine);
   const std::vector<ToneEvent> expected = {
-      {0, Event::start, 0, 0, 0},
-      {1 * tick, Event::tone, 1, 3, 2711},
-      {4 * tick, Event::tone, 0, 1, 18},
-      {5 * tick, Event::tone, 1, 7, 677},
+      {0, Event::start, 0, 0, 0},        {1 * tick, Event::tone, 1, 3, 2711},
+      {4 * tick, Event::tone, 0, 1, 18}, {5 * tick, Event::tone, 1, 7, 677},
       {12 * tick, Event::end, 0, 0, 0},
   };
   EXPECT_EQ(machine.tones(), expected);
@@ -167,16 +165,10 @@ TEST(TonePlayer, BusyWhileEitherCounterHoldsABitAboveTheLowest) {
     bool busy;
   };
   const Case cases[] = {
-      {{}, 0, 0, 0, false},
-      {{1}, 0, 1, 0, false},
-      {{1, 1}, 0, 2, 0, true},
-      {{2}, 1, 0, 3, true},
-      {{2}, 2, 0, 2, true},
-      {{2}, 3, 0, 1, false},
-      {{2, 1}, 2, 1, 2, true},
-      {{2, 1}, 3, 1, 1, false},  // where a foreground play returns
-      {{1, 1, 1}, 1, 2, 1, true},
-      {{1, 1, 1, 1}, 1, 3, 1, true},
+      {{}, 0, 0, 0, false},       {{1}, 0, 1, 0, false},         {{1, 1}, 0, 2, 0, true},
+      {{2}, 1, 0, 3, true},       {{2}, 2, 0, 2, true},          {{2}, 3, 0, 1, false},
+      {{2, 1}, 2, 1, 2, true},    {{2, 1}, 3, 1, 1, false},  // where a foreground play returns
+      {{1, 1, 1}, 1, 2, 1, true}, {{1, 1, 1, 1}, 1, 3, 1, true},
   };
   for (const Case& c : cases) {
     SimulatedMachine machine(at_midnight());
