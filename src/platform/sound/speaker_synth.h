@@ -1,0 +1,80 @@
+// The PC speaker as a sound signal: the timer's square wave of 1,193,180 / divisor Hz, switched
+// on and off, rendered at a sample rate without aliasing. Every edge of the wave, and every switch
+// of the speaker, is placed at its exact cycle as a band-limited step, so notes begin and end on
+// their tick to a small fraction of a sample and a 4 kHz tone carries no audible folded harmonics.
+//
+// Changes come in cycle order, each no earlier than changes_from(); samples are taken with
+// render(). A driver renders the samples complete by a change's cycle, makes the change, and goes
+// on. The output runs `delay_samples` behind the changes, the half-width of the edge, so that an
+// edge can rise symmetrically around its instant.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sound/sample_clock.h"
+#include "platform/sound/step_kernel.h"
+
+namespace platform::sound {
+
+class SpeakerSynth {
+ public:
+  static constexpr int delay_samples = StepKernel::taps / 2;
+
+  explicit SpeakerSynth(int sample_rate_hz);
+
+  const SampleClock& clock() const { return clock_; }
+
+  // The speaker switches on. The timer waits for its first divisor, so the wave starts afresh,
+  // on its high half, when set_divisor() next comes.
+  void switch_on(Cycles at);
+  void switch_off(Cycles at);
+  // The timer is given a new divisor (0 counts as 65,536, as the timer does). The wave keeps its
+  // phase: it stays in the half it is in, at the same fraction of that half, so a change of note
+  // never adds or drops an edge of its own. Divisors of tones above hearing give silence.
+  void set_divisor(Cycles at, std::uint16_t divisor);
+
+  // The next out.size() samples.
+  void render(std::span<float> out);
+
+  std::int64_t samples_rendered() const { return rendered_; }
+  // A change given for an earlier cycle is made at this one.
+  Cycles changes_from() const { return edge_time_; }
+  // Whether the speaker would be heard now: on, with a tone below the limit of hearing.
+  bool sounding() const;
+
+ private:
+  std::uint32_t half_length(int sign) const;
+  bool audible(std::uint32_t divisor) const { return divisor >= lowest_audible_divisor_; }
+  void advance_edges_to(Cycles cycle);
+  void skip_phase(Cycles cycles);
+  void settle_level(Cycles at);
+  void add_step(Cycles at, std::int64_t height);
+
+  SampleClock clock_;
+  StepKernel kernel_;
+  double dc_pole_;
+  std::uint32_t lowest_audible_divisor_;
+
+  // The wave, as it stands at edge_time_; every edge before it is already in pending_.
+  bool on_ = false;
+  std::uint32_t divisor_ = 0;  // 0: none given since the speaker switched on
+  int sign_ = 1;               // +1 on the high half of the wave, -1 on the low half
+  Cycles half_elapsed_ = 0;    // cycles of the current half already run
+  Cycles edge_time_ = 0;
+  std::int64_t level_ = 0;  // in level units
+
+  // The edges' rises not yet summed: pending_[head_ + i] belongs to sample rendered_ + i. They
+  // are whole level units, so the sum is exact and the sound does not depend on how it is cut
+  // into buffers.
+  std::vector<std::int64_t> pending_;
+  std::size_t head_ = 0;
+  std::int64_t rendered_ = 0;
+  std::int64_t sum_ = 0;
+  double dc_input_ = 0;
+  double dc_output_ = 0;
+};
+
+}  // namespace platform::sound

@@ -1,0 +1,25 @@
+// When the tone player's ticks fall: tick k at cycle k * 2048, computed from k each time rather
+// than by adding periods, so no rounding ever accumulates.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace platform::sound {
+
+constexpr Cycles tick_cycle(std::int64_t tick) { return tick * fast_tick_cycles; }
+
+// The first tick strictly after `cycle`.
+constexpr std::int64_t first_tick_after(Cycles cycle) { return cycle / fast_tick_cycles + 1; }
+
+// Nanoseconds from a start to its tick k, rounded down: the deadline of a timer that keeps the
+// ticks' time without drift.
+constexpr std::int64_t tick_offset_nanoseconds(std::int64_t tick) {
+  constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+  const Cycles cycles = tick_cycle(tick);
+  return cycles / cycles_per_second * nanoseconds_per_second +
+         cycles % cycles_per_second * nanoseconds_per_second / cycles_per_second;
+}
+
+}  // namespace platform::sound
