@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "platform/sound/tick_times.h"
 
@@ -14,7 +15,9 @@ constexpr Cycles hour = 3'600 * cycles_per_second;
 
 // The same quantities with 128-bit products, a computation independent of the clock's own.
 using Wide = __int128;
-Wide whole_samples(Cycles cycle, int rate) { return Wide{cycle} * rate / cycles_per_second; }
+Wide whole_samples(Cycles cycle, int rate) {
+  return Wide{cycle} * rate / cycles_per_second;
+}
 
 TEST(SampleClock, EveryTickOfAnHourFallsWhereStepwiseCountingPutsIt) {
   // Counting the ticks one by one, carrying the remainder exactly, must agree with the position
@@ -48,7 +51,8 @@ TEST(SampleClock, AnHourIsAWholeNumberOfSamples) {
 TEST(SampleClock, SamplesCompleteAtACycleAreThoseAtOrBeforeIt) {
   std::mt19937_64 random(5);
   // Up to a century of cycles, where a plain 64-bit product would overflow.
-  std::uniform_int_distribution<Cycles> any_cycle(0, Cycles{100} * 365 * 86'400 * cycles_per_second);
+  std::uniform_int_distribution<Cycles> any_cycle(0,
+                                                  Cycles{100} * 365 * 86'400 * cycles_per_second);
   for (int rate : rates) {
     const SampleClock clock(rate);
     for (int i = 0; i < 10'000; ++i) {
@@ -89,12 +93,25 @@ TEST(TickTimes, TickDeadlinesAreExactWithoutDrift) {
 }
 
 TEST(TickTimes, FirstTickAfterACycle) {
-  const std::pair<Cycles, std::int64_t> cases[] = {{0, 1}, {1, 1}, {2'047, 1}, {2'048, 2}, {2'049, 2}, {hour, 2'097'387}};
+  const std::pair<Cycles, std::int64_t> cases[] = {{0, 1},     {1, 1},     {2'047, 1},
+                                                   {2'048, 2}, {2'049, 2}, {hour, 2'097'387}};
   for (const auto& [cycle, tick] : cases) {
     EXPECT_EQ(first_tick_after(cycle), tick) << cycle;
     EXPECT_GT(tick_cycle(first_tick_after(cycle)), cycle);
     EXPECT_LE(tick_cycle(first_tick_after(cycle) - 1), cycle);
   }
+}
+
+TEST(TickTimes, LastTickDueAtAMoment) {
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<std::int64_t> any_time(0, 10LL * 365 * 86'400 * 1'000'000'000);
+  for (int i = 0; i < 10'000; ++i) {
+    const std::int64_t nanoseconds = i < 2'000 ? i * 997 : any_time(random);
+    const std::int64_t tick = last_tick_due(nanoseconds);
+    ASSERT_LE(tick_offset_nanoseconds(tick), nanoseconds) << nanoseconds;
+    ASSERT_GT(tick_offset_nanoseconds(tick + 1), nanoseconds) << nanoseconds;
+  }
+  EXPECT_EQ(last_tick_due(-5), 0);
 }
 
 }  // namespace

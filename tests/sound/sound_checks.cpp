@@ -29,7 +29,9 @@ std::optional<double> edge_centre(std::span<const float> samples, double near) {
       centre + reach + beyond >= static_cast<std::ptrdiff_t>(samples.size())) {
     return std::nullopt;
   }
-  const auto rise = [&](std::ptrdiff_t n) { return static_cast<double>(samples[n]) - samples[n - 1]; };
+  const auto rise = [&](std::ptrdiff_t n) {
+    return static_cast<double>(samples[n]) - samples[n - 1];
+  };
   // The plateaus either side slope a little (the DC blocker pulls them towards zero); that slope
   // is taken out before the edge is located.
   double slope_before = 0;

@@ -12,8 +12,12 @@ namespace platform::sound::testing {
 
 using sim::ToneEvent;
 
-inline ToneEvent start_at(Cycles cycle) { return {cycle, ToneEvent::Kind::start, 0, 0, 0}; }
-inline ToneEvent cut_at(Cycles cycle) { return {cycle, ToneEvent::Kind::cut, 0, 0, 0}; }
+inline ToneEvent start_at(Cycles cycle) {
+  return {cycle, ToneEvent::Kind::start, 0, 0, 0};
+}
+inline ToneEvent cut_at(Cycles cycle) {
+  return {cycle, ToneEvent::Kind::cut, 0, 0, 0};
+}
 inline ToneEvent tone_at(Cycles cycle, std::uint16_t divisor) {
   return {cycle, ToneEvent::Kind::tone, 1, 0, divisor};
 }

@@ -30,15 +30,15 @@ double frequency_of(std::uint16_t divisor) {
 // A steady tone from tick 1 on, `seconds` long.
 std::vector<float> steady_tone(std::uint16_t divisor, double seconds, int sample_rate_hz = rate) {
   const std::vector<ToneEvent> trace = {start_at(0), tone_at(tick_cycle(1), divisor)};
-  return render_tone_trace(trace, static_cast<Cycles>(seconds * cycles_per_second),
-                           sample_rate_hz);
+  return render_tone_trace(trace, static_cast<Cycles>(seconds * cycles_per_second), sample_rate_hz);
 }
 
 // The worst component of the sound between 20 Hz and 20 kHz that is not one of the tone's own
 // harmonics, in decibels against the fundamental.
 double worst_alias_decibels(std::span<const float> samples, double tone_hz) {
   const testing::Spectrum spectrum = testing::spectrum_of(samples, rate);
-  const double fundamental = spectrum.peak(tone_hz - 4 * spectrum.bin_hz, tone_hz + 4 * spectrum.bin_hz);
+  const double fundamental =
+      spectrum.peak(tone_hz - 4 * spectrum.bin_hz, tone_hz + 4 * spectrum.bin_hz);
   // The window's main lobe is four bins either side of a pure tone.
   const double guard_hz = 8 * spectrum.bin_hz;
   double worst = 0;
@@ -102,7 +102,8 @@ TEST(SpeakerSynth, ChangeOfDivisorKeepsThePhase) {
   // its next edge comes after half of the new, shorter half, 2,500 cycles on.
   const Cycles change = tick_cycle(10) + 5'000;
   const Cycles start = change - 5'000;
-  const std::vector<ToneEvent> trace = {start_at(0), tone_at(start, 20'000), tone_at(change, 10'000)};
+  const std::vector<ToneEvent> trace = {start_at(0), tone_at(start, 20'000),
+                                        tone_at(change, 10'000)};
   const std::vector<float> sound = render_tone_trace(trace, change + 40'000);
 
   const double change_sample = testing::sample_position(change, rate);
@@ -120,7 +121,8 @@ TEST(SpeakerSynth, ChangeOfDivisorKeepsThePhase) {
 TEST(SpeakerSynth, SettingTheSameDivisorAgainChangesNothing) {
   std::vector<ToneEvent> plain = {start_at(0), tone_at(tick_cycle(1), 2711)};
   std::vector<ToneEvent> repeated = plain;
-  for (std::int64_t tick = 2; tick < 300; tick += 37) repeated.push_back(tone_at(tick_cycle(tick), 2711));
+  for (std::int64_t tick = 2; tick < 300; tick += 37)
+    repeated.push_back(tone_at(tick_cycle(tick), 2711));
   const Cycles end = tick_cycle(320);
   EXPECT_EQ(render_tone_trace(plain, end), render_tone_trace(repeated, end));
 }
@@ -157,8 +159,8 @@ TEST(SpeakerSynth, DcBlockerSettlesAfterTheSpeakerFalls) {
   const std::vector<ToneEvent> trace = {start_at(0), tone_at(tick_cycle(1), 0), cut_at(off)};
   const std::vector<float> sound = render_tone_trace(trace, off + cycles_per_second);
   const auto at = [&](double seconds_after) {
-    return static_cast<double>(sound[static_cast<std::size_t>(
-        testing::sample_position(off, rate) + seconds_after * rate)]);
+    return static_cast<double>(sound[static_cast<std::size_t>(testing::sample_position(off, rate) +
+                                                              seconds_after * rate)]);
   };
   const double seconds_apart = 0.02;
   const double time_constant = seconds_apart / std::log(at(0.005) / at(0.005 + seconds_apart));
@@ -181,8 +183,8 @@ TEST(SpeakerSynth, PeaksStayBelowMinusSixDecibels) {
   // Tones of every part of the range, rests and switching in a random order, with long holds of
   // the lowest tones after silence, which drive the DC blocker hardest.
   std::mt19937 random(20'261'220);
-  const std::uint16_t divisors[] = {0, 65'535, 40'000, 18'242, 9'121, 4'561, 2'711, 1'193, 677,
-                                    298, 151, 61, 60, 18};
+  const std::uint16_t divisors[] = {0,     65'535, 40'000, 18'242, 9'121, 4'561, 2'711,
+                                    1'193, 677,    298,    151,    61,    60,    18};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(divisors) - 1);
   std::uniform_int_distribution<int> ticks(1, 400);
   std::uniform_int_distribution<int> action(0, 9);
@@ -219,9 +221,9 @@ TEST(SpeakerSynth, TonesAboveHearingAreSilence) {
   const std::uint16_t at_22k = lowest_heard(22'050);
   ASSERT_EQ(at_48k, 60);
   const Case cases[] = {
-      {48'000, 18, false},         {48'000, 1, false},         {48'000, 2, false},
-      {48'000, 59, false},         {48'000, at_48k, true},     {48'000, 2711, true},
-      {48'000, 0, true},           {22'050, at_22k - 1, false}, {22'050, at_22k, true},
+      {48'000, 18, false}, {48'000, 1, false},          {48'000, 2, false},
+      {48'000, 59, false}, {48'000, at_48k, true},      {48'000, 2711, true},
+      {48'000, 0, true},   {22'050, at_22k - 1, false}, {22'050, at_22k, true},
   };
   for (const Case& c : cases) {
     const std::vector<float> sound = steady_tone(c.divisor, 0.2, c.sample_rate_hz);
@@ -267,15 +269,17 @@ std::vector<float> render_in_pieces(std::span<const ToneEvent> trace, std::int64
       const ToneEvent& event = trace[next_event++];
       const std::int64_t before = synth.clock().samples_complete_at(event.cycle);
       if (before > synth.samples_rendered()) {
-        synth.render(std::span(sound).subspan(static_cast<std::size_t>(synth.samples_rendered()),
-                                              static_cast<std::size_t>(before - synth.samples_rendered())));
+        synth.render(
+            std::span(sound).subspan(static_cast<std::size_t>(synth.samples_rendered()),
+                                     static_cast<std::size_t>(before - synth.samples_rendered())));
       }
       if (event.event == ToneEvent::Kind::tone) synth.set_divisor(event.cycle, event.divisor);
       if (event.event == ToneEvent::Kind::start) synth.switch_on(event.cycle);
       if (event.event == ToneEvent::Kind::cut) synth.switch_off(event.cycle);
     }
-    synth.render(std::span(sound).subspan(static_cast<std::size_t>(synth.samples_rendered()),
-                                          static_cast<std::size_t>(target - synth.samples_rendered())));
+    synth.render(
+        std::span(sound).subspan(static_cast<std::size_t>(synth.samples_rendered()),
+                                 static_cast<std::size_t>(target - synth.samples_rendered())));
   }
   return sound;
 }

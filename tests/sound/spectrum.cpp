@@ -66,6 +66,8 @@ Spectrum spectrum_of(std::span<const float> samples, int sample_rate_hz) {
   return result;
 }
 
-double decibels(double ratio) { return 20 * std::log10(ratio); }
+double decibels(double ratio) {
+  return 20 * std::log10(ratio);
+}
 
 }  // namespace platform::sound::testing

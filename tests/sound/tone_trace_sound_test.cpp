@@ -67,7 +67,7 @@ std::int64_t samples_before(Cycles cycle) {
 }
 
 TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
-  const std::vector<Entry> entries = {{1, 300, 2711}, {0, 37, 18},  {1, 150, 677},
+  const std::vector<Entry> entries = {{1, 300, 2711}, {0, 37, 18},    {1, 150, 677},
                                       {1, 100, 18},   {1, 200, 2281}, {0, 20, 18}};
   SimulatedMachine machine(SimConfig{});
   LittlePlayer player(machine, entries);
@@ -111,14 +111,18 @@ TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
     EXPECT_NEAR(static_cast<double>(loud->second), std::floor(last), 1) << "entry " << i;
   }
   // After the player stopped, nothing more sounds.
-  const auto after = static_cast<std::size_t>(testing::sample_position(
-                         machine.tones().back().cycle, rate)) + 48;
+  const auto after =
+      static_cast<std::size_t>(testing::sample_position(machine.tones().back().cycle, rate)) + 48;
   EXPECT_LT(testing::peak_of(std::span(sound).subspan(after)), 0.05 * amplitude);
 }
 
 TEST(ToneTraceSound, LengthIsEverySampleBeforeTheEnd) {
-  const std::pair<Cycles, std::size_t> cases[] = {
-      {0, 0}, {1, 1}, {24, 1}, {25, 2}, {cycles_per_second, 48'000}, {cycles_per_second + 1, 48'001}};
+  const std::pair<Cycles, std::size_t> cases[] = {{0, 0},
+                                                  {1, 1},
+                                                  {24, 1},
+                                                  {25, 2},
+                                                  {cycles_per_second, 48'000},
+                                                  {cycles_per_second + 1, 48'001}};
   for (const auto& [end, count] : cases) {
     EXPECT_EQ(render_tone_trace({}, end).size(), count) << end;
   }

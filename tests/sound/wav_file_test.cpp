@@ -35,9 +35,16 @@ std::string tag_at(const std::vector<unsigned char>& bytes, std::size_t at) {
 
 TEST(WavFile, SamplesBecomeRounded16BitValues) {
   const std::pair<float, std::int16_t> cases[] = {
-      {0.0F, 0},         {1.0F, 32'767},   {-1.0F, -32'767}, {0.5F, 16'384},
-      {-0.5F, -16'384},  {2.0F, 32'767},   {-3.0F, -32'767}, {1.0F / 32'767, 1},
-      {0.4F / 32'767, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+      {0.0F, 0},
+      {1.0F, 32'767},
+      {-1.0F, -32'767},
+      {0.5F, 16'384},
+      {-0.5F, -16'384},
+      {2.0F, 32'767},
+      {-3.0F, -32'767},
+      {1.0F / 32'767, 1},
+      {0.4F / 32'767, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
       {std::numeric_limits<float>::infinity(), 32'767},
   };
   for (const auto& [sample, value] : cases) EXPECT_EQ(to_pcm16(sample), value) << sample;
@@ -54,12 +61,12 @@ TEST(WavFile, HeaderDescribesMono16BitAtTheRate) {
   EXPECT_EQ(tag_at(bytes, 8), "WAVE");
   EXPECT_EQ(tag_at(bytes, 12), "fmt ");
   EXPECT_EQ(u32_at(bytes, 16), 16U);
-  EXPECT_EQ(u16_at(bytes, 20), 1);       // PCM
-  EXPECT_EQ(u16_at(bytes, 22), 1);       // mono
+  EXPECT_EQ(u16_at(bytes, 20), 1);  // PCM
+  EXPECT_EQ(u16_at(bytes, 22), 1);  // mono
   EXPECT_EQ(u32_at(bytes, 24), 48'000U);
   EXPECT_EQ(u32_at(bytes, 28), 96'000U);  // bytes a second
-  EXPECT_EQ(u16_at(bytes, 32), 2);       // bytes a frame
-  EXPECT_EQ(u16_at(bytes, 34), 16);      // bits a sample
+  EXPECT_EQ(u16_at(bytes, 32), 2);        // bytes a frame
+  EXPECT_EQ(u16_at(bytes, 34), 16);       // bits a sample
   EXPECT_EQ(tag_at(bytes, 36), "data");
   EXPECT_EQ(u32_at(bytes, 40), 2 * samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {

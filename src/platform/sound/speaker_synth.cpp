@@ -22,7 +22,9 @@ constexpr double smallest_output = 1e-30;
 constexpr std::int64_t amplitude_units = std::int64_t{1} << 28;
 constexpr double volts_per_unit = speaker_amplitude / static_cast<double>(amplitude_units);
 
-std::uint32_t timer_count(std::uint16_t divisor) { return divisor == 0 ? 65'536U : divisor; }
+std::uint32_t timer_count(std::uint16_t divisor) {
+  return divisor == 0 ? 65'536U : divisor;
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ SpeakerSynth::SpeakerSynth(int sample_rate_hz)
   pending_.reserve(4 * render_chunk_samples);
 }
 
-bool SpeakerSynth::sounding() const { return on_ && divisor_ != 0 && audible(divisor_); }
+bool SpeakerSynth::sounding() const {
+  return on_ && divisor_ != 0 && audible(divisor_);
+}
 
 // Mode 3 of the timer: the output is high for the larger half of an odd count.
 std::uint32_t SpeakerSynth::half_length(int sign) const {

@@ -8,10 +8,14 @@
 
 namespace platform::sound {
 
-constexpr Cycles tick_cycle(std::int64_t tick) { return tick * fast_tick_cycles; }
+constexpr Cycles tick_cycle(std::int64_t tick) {
+  return tick * fast_tick_cycles;
+}
 
 // The first tick strictly after `cycle`.
-constexpr std::int64_t first_tick_after(Cycles cycle) { return cycle / fast_tick_cycles + 1; }
+constexpr std::int64_t first_tick_after(Cycles cycle) {
+  return cycle / fast_tick_cycles + 1;
+}
 
 // Nanoseconds from a start to its tick k, rounded down: the deadline of a timer that keeps the
 // ticks' time without drift.
@@ -20,6 +24,17 @@ constexpr std::int64_t tick_offset_nanoseconds(std::int64_t tick) {
   const Cycles cycles = tick_cycle(tick);
   return cycles / cycles_per_second * nanoseconds_per_second +
          cycles % cycles_per_second * nanoseconds_per_second / cycles_per_second;
+}
+
+// The last tick due `nanoseconds` after a start: the largest k whose offset is no later.
+constexpr std::int64_t last_tick_due(std::int64_t nanoseconds) {
+  if (nanoseconds < 0) return 0;
+  // A close guess from the tick's length, then whole steps to the exact answer.
+  auto tick = static_cast<std::int64_t>(static_cast<double>(nanoseconds) /
+                                        tick_offset_nanoseconds(1'000'000) * 1'000'000);
+  while (tick > 0 && tick_offset_nanoseconds(tick) > nanoseconds) --tick;
+  while (tick_offset_nanoseconds(tick + 1) <= nanoseconds) ++tick;
+  return tick;
 }
 
 }  // namespace platform::sound

@@ -28,10 +28,16 @@ std::vector<float> render_tone_trace(std::span<const sim::ToneEvent> events, Cyc
     if (event.cycle > end_cycle) break;
     render_up_to(synth.clock().samples_complete_at(event.cycle));
     switch (event.event) {
-      case sim::ToneEvent::Kind::start: synth.switch_on(event.cycle); break;
-      case sim::ToneEvent::Kind::tone: synth.set_divisor(event.cycle, event.divisor); break;
+      case sim::ToneEvent::Kind::start:
+        synth.switch_on(event.cycle);
+        break;
+      case sim::ToneEvent::Kind::tone:
+        synth.set_divisor(event.cycle, event.divisor);
+        break;
       case sim::ToneEvent::Kind::end:
-      case sim::ToneEvent::Kind::cut: synth.switch_off(event.cycle); break;
+      case sim::ToneEvent::Kind::cut:
+        synth.switch_off(event.cycle);
+        break;
     }
   }
   render_up_to(total);

@@ -18,7 +18,9 @@ void put_u32(std::vector<char>& bytes, std::uint32_t value) {
   put_u16(bytes, value >> 16);
 }
 
-void put_tag(std::vector<char>& bytes, const char (&tag)[5]) { bytes.insert(bytes.end(), tag, tag + 4); }
+void put_tag(std::vector<char>& bytes, const char (&tag)[5]) {
+  bytes.insert(bytes.end(), tag, tag + 4);
+}
 
 }  // namespace
 
