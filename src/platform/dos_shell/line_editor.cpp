@@ -1,0 +1,121 @@
+#include "platform/dos_shell/line_editor.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/dos_shell/console_text.h"
+#include "platform/dos_shell/shell_texts.h"
+
+namespace platform::dos_shell {
+
+namespace {
+
+// Ctrl+C arrives as a character on keyboards that pass it through; it interrupts like Ctrl+Break.
+constexpr std::uint8_t control_c = 3;
+constexpr std::uint8_t bell = 7;
+
+bool is_printable(std::uint8_t key) {
+  return (key >= 32 && key != 127 && key != 255);
+}
+
+}  // namespace
+
+LineEditor::LineEditor(Machine& machine, ProgramConsole& console)
+    : machine_(machine), console_(console) {}
+
+EnteredLine LineEditor::read_line(std::size_t max_characters) {
+  max_characters_ = max_characters;
+  start_line();
+  return machine_.stdin_is_console() ? read_from_keyboard() : read_from_standard_input();
+}
+
+void LineEditor::start_line() {
+  text_.clear();
+  // The cursor stops at the last column at most: past it the teletype would wrap, and Backspace
+  // cannot climb back to the row above.
+  int columns_left = console_.width() - console_.cursor_column();
+  room_ = std::min(max_characters_, static_cast<std::size_t>(std::max(columns_left, 0)));
+}
+
+EnteredLine LineEditor::read_from_keyboard() {
+  KeyboardBuffer& keyboard = machine_.keyboard();
+  for (;;) {
+    // A break that arrived while waiting, or before the line began, belongs to the command now:
+    // it ends the command here instead of reaching the program that started it.
+    if (keyboard.break_pending()) {
+      keyboard.clear_break();
+      interrupt();
+      return {std::move(text_), LineEnding::interrupted};
+    }
+    std::optional<std::uint8_t> key = keyboard.read_key();
+    if (!key) {
+      machine_.wait(no_deadline);
+      continue;
+    }
+    switch (apply_key(*key)) {
+      case KeyOutcome::editing:
+        break;
+      case KeyOutcome::entered:
+        return {std::move(text_), LineEnding::enter};
+      case KeyOutcome::interrupted:
+        return {std::move(text_), LineEnding::interrupted};
+    }
+  }
+}
+
+EnteredLine LineEditor::read_from_standard_input() {
+  std::string line;
+  if (!machine_.read_stdin_line(line)) {
+    // The end of the input answers nothing; the line on screen is closed all the same.
+    write_text(console_, line_end);
+    return {"", LineEnding::end_of_input};
+  }
+  for (char byte : line) {
+    if (apply_key(static_cast<std::uint8_t>(byte)) == KeyOutcome::interrupted) {
+      return {std::move(text_), LineEnding::interrupted};
+    }
+  }
+  apply_key(key_enter);
+  return {std::move(text_), LineEnding::enter};
+}
+
+LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
+  if (key == key_enter) {
+    write_text(console_, line_end);
+    return KeyOutcome::entered;
+  }
+  if (key == control_c) {
+    machine_.keyboard().clear_break();
+    interrupt();
+    return KeyOutcome::interrupted;
+  }
+  if (key == key_backspace) {
+    if (!text_.empty()) {
+      text_.pop_back();
+      write_text(console_, "\b \b");
+    }
+    return KeyOutcome::editing;
+  }
+  if (key == key_escape) {
+    write_text(console_, cancelled_line_mark);
+    write_text(console_, line_end);
+    start_line();
+    return KeyOutcome::editing;
+  }
+  if (!is_printable(key)) return KeyOutcome::editing;
+  if (text_.size() >= room_) {
+    console_.teletype(bell);
+    return KeyOutcome::editing;
+  }
+  text_.push_back(static_cast<char>(key));
+  console_.teletype(key);
+  return KeyOutcome::editing;
+}
+
+void LineEditor::interrupt() {
+  // What was typed ahead was meant for the command that is ending.
+  machine_.keyboard().flush();
+  write_line(console_, interrupted_text);
+}
+
+}  // namespace platform::dos_shell

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid_console.h"
+#include "platform/dos_shell/command_processor.h"
+#include "shell_test_support.h"
+
+namespace platform::dos_shell {
+namespace {
+
+using platform::sim::SimulatedMachine;
+
+constexpr LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
+
+TEST(LineEditing, BackspaceTakesBackTheLastCharacterAndControlKeysAreIgnored) {
+  struct Case {
+    std::string keys;
+    std::string answer_row;
+    LocalTime date;
+  };
+  const Case cases[] = {
+      {"12-21{bs}0-2026{enter}", "12-20-2026", {2026, 12, 20}},
+      // Backspace on an empty line leaves the prompt alone.
+      {"{bs}{bs}1-2-90{enter}", "1-2-90", {1990, 1, 2}},
+      {"12-20-2026{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}1-2-90{enter}",
+       "1-2-90",
+       {1990, 1, 2}},
+      {"\t1-2-\x01"
+       "90{enter}",
+       "1-2-90",
+       {1990, 1, 2}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.keys);
+    SimulatedMachine machine(typing(unset_clock, test.keys));
+    GridConsole console;
+    run_command_processor(machine, "/C DATE", console);
+
+    EXPECT_EQ(console.row_text(2), "Enter new date (mm-dd-yy): " + test.answer_row);
+    LocalTime now = machine.local_now();
+    EXPECT_EQ((LocalTime{now.year, now.month, now.day}), test.date);
+  }
+}
+
+TEST(LineEditing, EscapeCancelsTheLineAndStartsANewOne) {
+  SimulatedMachine machine(typing(unset_clock, "99-99{esc}1-2-90{enter}"));
+  GridConsole console;
+  run_command_processor(machine, "/C DATE", console);
+
+  EXPECT_EQ(console.rows_text(2, 4),
+            (std::vector<std::string>{"Enter new date (mm-dd-yy): 99-99\\", "1-2-90", ""}));
+  EXPECT_EQ(machine.local_now().year, 1990);
+}
+
+TEST(LineEditing, AFullLineBeepsAndDropsTheKey) {
+  struct Case {
+    std::string tail;
+    std::string keys;
+    std::string answer_row;
+    LocalTime expected;
+  };
+  const Case cases[] = {
+      {"/C DATE",
+       "12-20-20261{enter}",
+       "Enter new date (mm-dd-yy): 12-20-2026",
+       {2026, 12, 20, 10}},
+      {"/C TIME",
+       "23:59:59.999{enter}",
+       "Enter new time: 23:59:59.99",
+       {1980, 1, 1, 23, 59, 59, 99}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.keys);
+    SimulatedMachine machine(typing(unset_clock, test.keys));
+    GridConsole console;
+    run_command_processor(machine, test.tail, console);
+
+    EXPECT_EQ(console.row_text(2), test.answer_row);
+    EXPECT_EQ(console.bells(), 1);
+    LocalTime now = machine.local_now();
+    EXPECT_EQ(now.year, test.expected.year);
+    EXPECT_EQ(now.month, test.expected.month);
+    EXPECT_EQ(now.day, test.expected.day);
+    if (test.tail == "/C TIME") {
+      EXPECT_EQ(now, test.expected);
+    }
+  }
+}
+
+TEST(LineEditing, ALineNeverRunsPastTheEndOfItsRow) {
+  // On a 40-column screen the prompt leaves room for 35 characters before the last column.
+  SimulatedMachine machine(typing(unset_clock, std::string(37, 'A') + "{enter}exit{enter}"));
+  GridConsole console(40);
+  run_command_processor(machine, "", console);
+
+  EXPECT_EQ(console.row_text(3), "C:\\>" + std::string(35, 'A'));
+  EXPECT_EQ(console.bells(), 2);
+  EXPECT_EQ(console.row_text(4), "Bad command or file name");
+}
+
+TEST(LineEditing, BreakEndsTheCommandAndKeepsTheClock) {
+  const std::string cases[] = {"12-2{break}", "12-2\x03"};
+  for (const std::string& keys : cases) {
+    SCOPED_TRACE(keys);
+    SimulatedMachine machine(typing(unset_clock, keys));
+    GridConsole console;
+    EXPECT_EQ(run_command_processor(machine, "/C DATE", console), ProgramStart::started);
+
+    EXPECT_EQ(console.rows_text(2, 4),
+              (std::vector<std::string>{"Enter new date (mm-dd-yy): 12-2^C", "", ""}));
+    EXPECT_EQ(console.cursor_row(), 4);
+    EXPECT_FALSE(machine.keyboard().break_pending());
+    EXPECT_EQ(machine.local_now().year, 1980);
+  }
+}
+
+TEST(LineEditing, BreakMarkedBeforeTheCommandEndsItAndDropsTheKeysTypedAhead) {
+  SimulatedMachine machine(typing(unset_clock, ""));
+  machine.keyboard().press('1');
+  machine.keyboard().press_break();
+  GridConsole console;
+  run_command_processor(machine, "/C TIME", console);
+
+  EXPECT_EQ(console.row_text(2), "Enter new time: ^C");
+  EXPECT_FALSE(machine.keyboard().break_pending());
+  EXPECT_FALSE(machine.keyboard().has_key());
+  EXPECT_EQ(machine.local_now().hour, 10);
+}
+
+}  // namespace
+}  // namespace platform::dos_shell

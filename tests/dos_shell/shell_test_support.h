@@ -1,0 +1,52 @@
+// Building simulated machines with typed keys or redirected input for the command processor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sim/key_script.h"
+#include "platform/sim/simulated_machine.h"
+
+namespace platform::dos_shell {
+
+// Keys typed from the start, one a clock tick.
+inline platform::sim::SimConfig typing(LocalTime start, std::string_view keys) {
+  platform::sim::SimConfig config;
+  config.start = start;
+  config.max_seconds = 120;
+  std::optional<std::vector<platform::sim::ScriptedKey>> parsed =
+      platform::sim::parse_key_script(keys);
+  if (!parsed) {
+    ADD_FAILURE() << "bad key script: " << keys;
+  } else {
+    config.keys.push_back({0, *parsed});
+  }
+  return config;
+}
+
+// Standard input redirected from `text`; no keys.
+inline platform::sim::SimConfig redirected(LocalTime start, std::string text) {
+  platform::sim::SimConfig config;
+  config.start = start;
+  config.max_seconds = 120;
+  config.stdin_text = std::move(text);
+  return config;
+}
+
+inline std::int64_t hundredths_of_day(const LocalTime& time) {
+  return ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
+}
+
+// The time of day the clock would read now had nobody set it: the start plus the virtual time
+// that has passed, in hundredths.
+inline std::int64_t unset_hundredths_now(const platform::sim::SimulatedMachine& machine,
+                                         const LocalTime& start) {
+  return hundredths_of_day(start) + static_cast<std::int64_t>(machine.virtual_seconds() * 100);
+}
+
+}  // namespace platform::dos_shell
