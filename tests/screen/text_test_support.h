@@ -1,0 +1,64 @@
+// Helpers shared by the text screen tests: a catcher that turns a raised failure into its number,
+// and the characters and attributes of a row.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/run_end.h"
+#include "platform/frames.h"
+#include "screen/text_screen.h"
+
+namespace screen::testing {
+
+// The number of the failure `action` raised; nothing when it raised none.
+template <typename Action>
+std::optional<std::uint16_t> failure_of(Action&& action) {
+  try {
+    action();
+  } catch (const host::RunEnd& end) {
+    if (end.kind == host::RunEnd::Kind::failure) return end.number;
+    ADD_FAILURE() << "the run ended without a failure";
+  }
+  return std::nullopt;
+}
+
+inline constexpr std::optional<std::uint16_t> illegal_function_call =
+    host::failure::illegal_function_call;
+
+// The characters of one row, or of columns first to last of it.
+inline std::string row_text(const TextScreen& text, int row, int first = 1,
+                            std::optional<int> last = std::nullopt) {
+  std::string characters;
+  for (int column = first; column <= last.value_or(text.width()); ++column) {
+    characters += static_cast<char>(text.cell(row, column).character);
+  }
+  return characters;
+}
+
+inline std::string row_text(const platform::TextFrame& frame, int row) {
+  std::string characters;
+  for (int column = 1; column <= frame.width; ++column) {
+    characters += static_cast<char>(frame.cell(row, column).character);
+  }
+  return characters;
+}
+
+// Writes a different letter into every cell of each row, so that a moved row can be recognised.
+inline void mark_rows(TextScreen& text) {
+  for (int row = 1; row <= screen_rows; ++row) {
+    for (int column = 1; column <= text.width(); ++column) {
+      text.set_cell(row, column, {static_cast<std::uint8_t>('A' + row - 1), 0x1E});
+    }
+  }
+}
+
+inline std::string marked_row(const TextScreen& text, int original_row) {
+  return std::string(static_cast<std::size_t>(text.width()),
+                     static_cast<char>('A' + original_row - 1));
+}
+
+}  // namespace screen::testing
