@@ -27,6 +27,10 @@ TEST(LineEditing, BackspaceTakesBackTheLastCharacterAndControlKeysAreIgnored) {
       {"12-20-2026{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}{bs}1-2-90{enter}",
        "1-2-90",
        {1990, 1, 2}},
+      {"12-21\x7f"
+       "0-2026{enter}",
+       "12-20-2026",
+       {2026, 12, 20}},
       {"\t1-2-\x01"
        "90{enter}",
        "1-2-90",
@@ -117,16 +121,27 @@ TEST(LineEditing, BreakEndsTheCommandAndKeepsTheClock) {
 }
 
 TEST(LineEditing, BreakMarkedBeforeTheCommandEndsItAndDropsTheKeysTypedAhead) {
-  SimulatedMachine machine(typing(unset_clock, ""));
-  machine.keyboard().press('1');
-  machine.keyboard().press_break();
-  GridConsole console;
-  run_command_processor(machine, "/C TIME", console);
+  struct Case {
+    std::string name;
+    platform::sim::SimConfig config;
+  };
+  const Case cases[] = {
+      {"console", typing(unset_clock, "")},
+      {"redirected", redirected(unset_clock, "9:30\n")},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    SimulatedMachine machine(test.config);
+    machine.keyboard().press('1');
+    machine.keyboard().press_break();
+    GridConsole console;
+    run_command_processor(machine, "/C TIME", console);
 
-  EXPECT_EQ(console.row_text(2), "Enter new time: ^C");
-  EXPECT_FALSE(machine.keyboard().break_pending());
-  EXPECT_FALSE(machine.keyboard().has_key());
-  EXPECT_EQ(machine.local_now().hour, 10);
+    EXPECT_EQ(console.row_text(2), "Enter new time: ^C");
+    EXPECT_FALSE(machine.keyboard().break_pending());
+    EXPECT_FALSE(machine.keyboard().has_key());
+    EXPECT_EQ(machine.local_now().hour, 10);
+  }
 }
 
 }  // namespace

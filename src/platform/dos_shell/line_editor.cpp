@@ -13,9 +13,13 @@ namespace {
 // Ctrl+C arrives as a character on keyboards that pass it through; it interrupts like Ctrl+Break.
 constexpr std::uint8_t control_c = 3;
 constexpr std::uint8_t bell = 7;
+// Terminals send Delete for their Backspace key; a backend that passes it through still edits.
+constexpr std::uint8_t delete_key = 127;
 
+// Code page 437 shows a glyph for every code from the blank up, but 255 is a second, invisible
+// blank.
 bool is_printable(std::uint8_t key) {
-  return (key >= 32 && key != 127 && key != 255);
+  return key >= 32 && key != delete_key && key != 255;
 }
 
 }  // namespace
@@ -40,13 +44,7 @@ void LineEditor::start_line() {
 EnteredLine LineEditor::read_from_keyboard() {
   KeyboardBuffer& keyboard = machine_.keyboard();
   for (;;) {
-    // A break that arrived while waiting, or before the line began, belongs to the command now:
-    // it ends the command here instead of reaching the program that started it.
-    if (keyboard.break_pending()) {
-      keyboard.clear_break();
-      interrupt();
-      return {std::move(text_), LineEnding::interrupted};
-    }
+    if (take_break()) return {std::move(text_), LineEnding::interrupted};
     std::optional<std::uint8_t> key = keyboard.read_key();
     if (!key) {
       machine_.wait(no_deadline);
@@ -64,6 +62,9 @@ EnteredLine LineEditor::read_from_keyboard() {
 }
 
 EnteredLine LineEditor::read_from_standard_input() {
+  // A break marked before the line is read ends the command even though no key is awaited; the
+  // line stays unread.
+  if (take_break()) return {"", LineEnding::interrupted};
   std::string line;
   if (!machine_.read_stdin_line(line)) {
     // The end of the input answers nothing; the line on screen is closed all the same.
@@ -89,7 +90,7 @@ LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
     interrupt();
     return KeyOutcome::interrupted;
   }
-  if (key == key_backspace) {
+  if (key == key_backspace || key == delete_key) {
     if (!text_.empty()) {
       text_.pop_back();
       write_text(console_, "\b \b");
@@ -110,6 +111,16 @@ LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
   text_.push_back(static_cast<char>(key));
   console_.teletype(key);
   return KeyOutcome::editing;
+}
+
+bool LineEditor::take_break() {
+  // A break that arrived while waiting, or before the line began, belongs to the command now:
+  // it ends the command here instead of reaching the program that started it.
+  KeyboardBuffer& keyboard = machine_.keyboard();
+  if (!keyboard.break_pending()) return false;
+  keyboard.clear_break();
+  interrupt();
+  return true;
 }
 
 void LineEditor::interrupt() {
