@@ -1,0 +1,181 @@
+#include "app/sim_ops.h"
+
+#include <array>
+#include <charconv>
+#include <functional>
+#include <vector>
+
+#include "greeting/main_sequence.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The words of an OP after its name; a text OP keeps everything after the first blank.
+struct OpArguments {
+  std::string_view text;
+  std::vector<std::string_view> words;
+
+  std::optional<double> number(std::size_t index) const {
+    if (index >= words.size() || words[index] == "-") return std::nullopt;
+    return parse(words[index]);
+  }
+  std::optional<int> integer(std::size_t index) const {
+    std::optional<double> value = number(index);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
+  }
+  static std::optional<double> parse(std::string_view word) {
+    double value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+  }
+};
+
+using OpFunction = std::function<Json(greeting::System&, const OpArguments&)>;
+
+struct OpEntry {
+  std::string_view name;
+  bool takes_text;      // the rest of the OP, verbatim, is its one argument
+  int required;         // words that must be given
+  int allowed;          // words that may be given
+  OpFunction run;
+};
+
+Json none() { return nullptr; }
+
+const std::vector<OpEntry>& op_table() {
+  static const std::vector<OpEntry> table = {
+      {"set_color", false, 0, 4,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.set_color(a.integer(0), a.integer(1), a.integer(2), a.integer(3));
+         return none();
+       }},
+      {"clear", false, 0, 1,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.clear(a.integer(0));
+         return none();
+       }},
+      {"locate", false, 0, 5,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.locate(a.integer(0), a.integer(1), a.integer(2), a.integer(3), a.integer(4));
+         return none();
+       }},
+      {"print_text", true, 0, 0,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.print_text(a.text);
+         return none();
+       }},
+      {"line_end", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         s.screen.line_end();
+         return none();
+       }},
+      {"print_integer", false, 1, 1,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.print_integer(static_cast<std::int16_t>(*a.integer(0)));
+         return none();
+       }},
+      {"cursor_column", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) { return Json(s.screen.cursor_column()); }},
+      {"blank_string", false, 1, 1,
+       [](greeting::System&, const OpArguments& a) {
+         return Json(screen::blank_string(static_cast<std::int16_t>(*a.integer(0))));
+       }},
+      {"set_screen_mode", false, 0, 4,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.set_screen_mode(a.integer(0), a.integer(1), a.integer(2), a.integer(3));
+         return none();
+       }},
+      {"play", true, 0, 0,
+       [](greeting::System& s, const OpArguments& a) {
+         s.music.play(a.text);
+         return none();
+       }},
+      {"pause", false, 1, 1,
+       [](greeting::System& s, const OpArguments& a) {
+         s.clock.pause(static_cast<std::int32_t>(*a.number(0)));
+         return none();
+       }},
+      {"date_string", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) { return Json(s.clock.date_string()); }},
+      {"time_string", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) { return Json(s.clock.time_string()); }},
+      {"seconds_since_midnight", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         return Json(static_cast<double>(s.clock.seconds_since_midnight()));
+       }},
+      {"reseed", false, 1, 1,
+       [](greeting::System& s, const OpArguments& a) {
+         s.random.reseed(*a.number(0));
+         return none();
+       }},
+      {"next_random", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         return Json(static_cast<double>(s.random.next_random()));
+       }},
+      {"end_run", false, 0, 0,
+       [](greeting::System&, const OpArguments&) -> Json { host::end_run(); }},
+  };
+  return table;
+}
+
+struct ParsedOp {
+  const OpEntry* entry = nullptr;
+  OpArguments arguments;
+};
+
+std::optional<ParsedOp> parse_op(std::string_view op, std::string* reason) {
+  std::size_t blank = op.find(' ');
+  std::string_view name = op.substr(0, blank);
+  std::string_view rest = blank == std::string_view::npos ? std::string_view{} : op.substr(blank + 1);
+  for (const OpEntry& entry : op_table()) {
+    if (entry.name != name) continue;
+    ParsedOp parsed{&entry, {rest, {}}};
+    if (!entry.takes_text) {
+      while (!rest.empty()) {
+        std::size_t next = rest.find(' ');
+        parsed.arguments.words.push_back(rest.substr(0, next));
+        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+      }
+      const auto& words = parsed.arguments.words;
+      if (static_cast<int>(words.size()) < entry.required ||
+          static_cast<int>(words.size()) > entry.allowed) {
+        if (reason) *reason = "wrong number of arguments for " + std::string(name);
+        return std::nullopt;
+      }
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        bool left_out = words[i] == "-";
+        if (left_out && static_cast<int>(i) < entry.required) {
+          if (reason) *reason = "argument " + std::to_string(i + 1) + " of " + std::string(name) + " may not be left out";
+          return std::nullopt;
+        }
+        if (!left_out && !OpArguments::parse(words[i])) {
+          if (reason) *reason = "not a number: " + std::string(words[i]);
+          return std::nullopt;
+        }
+      }
+    }
+    return parsed;
+  }
+  if (reason) *reason = "unknown operation: " + std::string(name);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> check_op(std::string_view op) {
+  std::string reason;
+  if (!parse_op(op, &reason)) return reason;
+  return std::nullopt;
+}
+
+nlohmann::ordered_json run_op(greeting::System& system, std::string_view op) {
+  std::optional<ParsedOp> parsed = parse_op(op, nullptr);
+  return parsed->entry->run(system, parsed->arguments);
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// One simulated run, as greeting-sim and the whole-run tests make it: the machine with its
+// record, how the run ended, and each OP's result.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim_options.h"
+#include "greeting/system.h"
+#include "platform/sim/simulated_machine.h"
+
+namespace app {
+
+struct Simulation {
+  std::unique_ptr<platform::sim::SimulatedMachine> machine;
+  greeting::RunOutcome outcome;
+  bool timed_out = false;
+  std::vector<nlohmann::ordered_json> results;
+};
+
+Simulation simulate(const SimOptions& options);
+
+// The JSON summary greeting-sim prints.
+nlohmann::ordered_json summary(const Simulation& simulation);
+
+// Writes the files the options ask for; gives the first error, if any.
+std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation);
+
+}  // namespace app

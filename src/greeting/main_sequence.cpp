@@ -1,0 +1,62 @@
+#include "greeting/main_sequence.h"
+
+#include "greeting/countdown_texts.h"
+#include "screen/strings.h"
+
+namespace greeting {
+
+namespace {
+
+// The day of the month, read afresh from the clock's date string.
+std::int16_t day_of_month(System& system) {
+  return host::round_to_integer(
+      screen::numeric_value(screen::middle_part(system.clock.date_string(), 4, 2)));
+}
+
+bool date_begins_with(System& system, std::string_view prefix) {
+  std::string date = system.clock.date_string();
+  return screen::compare_strings(screen::left_part(date, static_cast<int>(prefix.size())),
+                                 prefix) == 0;
+}
+
+void print_countdown_text(System& system, std::int16_t day, std::int16_t days_left) {
+  screen::Screen& screen = system.screen;
+  switch (day) {
+    case 24: screen.print_text(christmas_eve_text); break;
+    case 25: screen.print_text(christmas_day_text); break;
+    case 26: screen.print_text(boxing_day_text); break;
+    default:
+      screen.print_text(countdown_before_count);
+      screen.print_integer(days_left);
+      screen.print_text(countdown_after_count);
+      break;
+  }
+}
+
+}  // namespace
+
+void run_greeting(System& system) {
+  screen::Screen& screen = system.screen;
+
+  screen.set_color(7, 1, 3);
+  screen.clear();
+
+  if (!date_begins_with(system, "12")) host::end_run();
+  const std::int16_t day = day_of_month(system);
+  if (day < 3 || day > 26) host::end_run();
+  const std::int16_t days_left = static_cast<std::int16_t>(25 - day_of_month(system));
+
+  screen.locate(23, 5);
+  screen.set_color(15, 4);
+  print_countdown_text(system, day, days_left);
+  screen.print_text(screen::blank_string(countdown_band_end_column + 1 - screen.cursor_column()),
+                    true);
+  screen.set_color(7, 1);
+
+  system.clock.pause(1);
+  screen.set_screen_mode(0);
+  screen.clear();
+  host::end_run();
+}
+
+}  // namespace greeting

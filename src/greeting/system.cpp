@@ -1,0 +1,27 @@
+#include "greeting/system.h"
+
+namespace greeting {
+
+System::System(platform::Machine& machine)
+    : machine(machine),
+      screen(machine),
+      music(machine, variables),
+      clock(machine),
+      failures(machine, screen, music) {}
+
+RunOutcome System::run(const std::function<void()>& body) {
+  RunOutcome outcome;
+  try {
+    music.acquire_queue_area();
+    music.reset_music();
+    body();
+    machine.present_pending();
+  } catch (const host::RunEnd& end) {
+    outcome.ended = true;
+    outcome.end = end;
+    outcome.exit_code = failures.finish(end);
+  }
+  return outcome;
+}
+
+}  // namespace greeting

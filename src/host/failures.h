@@ -1,0 +1,43 @@
+// The end of a run, however it comes: the failure report, "*Break*", the key wait, and the end
+// steps that silence the speaker and give the display back as it was found.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/run_end.h"
+#include "platform/machine.h"
+
+namespace music {
+class Music;
+}
+namespace screen {
+class Screen;
+}
+
+namespace host {
+
+class Failures {
+ public:
+  Failures(platform::Machine& machine, screen::Screen& screen, music::Music& music)
+      : machine_(machine), screen_(screen), music_(music) {}
+
+  // Performs the end steps for `end` and gives the process's exit code, which is always 0.
+  int finish(const RunEnd& end);
+
+  // The line of a failure report: the message, " in ", "module ", the module name, " at address "
+  // and the location.
+  static std::string report_line(const RunEnd& end);
+
+ private:
+  // Writes text one character at a time, as a console writes it: no fitting to the line.
+  void write_characters(std::string_view text);
+  void key_wait();
+
+  platform::Machine& machine_;
+  screen::Screen& screen_;
+  music::Music& music_;
+};
+
+}  // namespace host

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "run_helpers.h"
+
+namespace e2e {
+namespace {
+
+app::SimOptions ops(std::vector<std::string> list) {
+  app::SimOptions options;
+  options.whole_run = false;
+  options.ops = std::move(list);
+  return options;
+}
+
+std::vector<std::string> screen_rows(const app::Simulation& simulation) {
+  const platform::TextFrame& frame = text_frame(simulation.machine->frames().back().frame);
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(row_text(frame, row));
+  return rows;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(Failures, ReportOnTheConsoleThenTheKeyWait) {
+  app::SimOptions options = ops({"print_text abc", "set_color 32"});
+  options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);
+  EXPECT_EQ(simulation.outcome.end.number, std::optional<std::uint16_t>(5));
+  EXPECT_EQ(simulation.outcome.exit_code, 0);
+  // The report starts on a new line, then a blank line, then the prompt.
+  std::vector<std::string> rows = screen_rows(simulation);
+  EXPECT_EQ(trimmed(rows[0]), "abc");
+  std::string expected_line = "Illegal function call in module GREETING at address " +
+                              host::location_text(simulation.outcome.end.location);
+  EXPECT_EQ(trimmed(rows[1]), expected_line);
+  EXPECT_EQ(trimmed(rows[2]), "");
+  EXPECT_EQ(trimmed(rows[3]), "Hit any key to return to system");
+  // The wait lasted until the key came.
+  EXPECT_GE(simulation.machine->virtual_seconds(), 1.0);
+  nlohmann::ordered_json json = app::summary(simulation);
+  EXPECT_EQ(json["end"], "failure");
+  EXPECT_EQ(json["failure"], 5);
+  EXPECT_EQ(json["message"], "Illegal function call");
+}
+
+TEST(Failures, KeyTypedBeforeThePromptDoesNotCount) {
+  app::SimOptions options = ops({"pause 1", "set_color 32"});
+  options.config.keys.push_back({0.1, *platform::sim::parse_key_script("a")});
+  options.config.max_seconds = 30;
+  app::Simulation simulation = app::simulate(options);
+  EXPECT_TRUE(simulation.timed_out);  // the only key was typed before the failure
+}
+
+TEST(Failures, RedirectedOutputGetsTheReportAndThereIsNoWait) {
+  app::SimOptions options = ops({"print_text abc", "set_color 32"});
+  options.config.stdout_redirected = true;
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  EXPECT_EQ(simulation.machine->stdout_bytes(),
+            "abc\r\nIllegal function call in module GREETING at address " +
+                host::location_text(simulation.outcome.end.location) + "\r\n");
+  EXPECT_EQ(simulation.machine->virtual_seconds(), 0.0);
+}
+
+TEST(Failures, RedirectedInputAlsoSkipsTheWait) {
+  app::SimOptions options = ops({"set_color 32"});
+  options.config.stdin_text = "";
+  app::Simulation simulation = app::simulate(options);
+  EXPECT_FALSE(simulation.timed_out);
+  EXPECT_EQ(trimmed(screen_rows(simulation)[2]), "");
+}
+
+TEST(Failures, BreakWritesItsMarkAtTheCursorThenWaits) {
+  app::SimOptions options = ops({"print_text abc", "play c", "end_run"});
+  // Not a carol here: "play" is a check point even for one note.
+  options.config.keys.push_back({0.0, *platform::sim::parse_key_script("{break}")});
+  options.config.keys.push_back({2.0, *platform::sim::parse_key_script("y")});
+  options.ops = {"print_text abc", "pause 1", "play c"};
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::break_key);
+  std::vector<std::string> rows = screen_rows(simulation);
+  EXPECT_EQ(trimmed(rows[0]), "abc*Break*");
+  EXPECT_EQ(trimmed(rows[1]), "Hit any key to return to system");
+  EXPECT_EQ(app::summary(simulation)["end"], "break");
+}
+
+TEST(Failures, NormalEndPrintsNothingAndDoesNotWait) {
+  app::Simulation simulation = app::simulate(ops({"print_text abc", "end_run"}));
+  EXPECT_FALSE(simulation.timed_out);
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
+  EXPECT_EQ(trimmed(screen_rows(simulation)[0]), "abc");
+  EXPECT_EQ(trimmed(screen_rows(simulation)[1]), "");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,41 @@
+// Whole runs on the simulated machine for the tests: options in, the simulation out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/simulation.h"
+#include "platform/sim/record_formats.h"
+
+namespace e2e {
+
+inline app::SimOptions options_on(const std::string& date, const std::string& time = "10:00:00") {
+  app::SimOptions options;
+  const platform::LocalTime defaults = options.config.start;
+  options.config.start = defaults;
+  options.config.start.month = std::stoi(date.substr(0, 2));
+  options.config.start.day = std::stoi(date.substr(3, 2));
+  options.config.start.year = std::stoi(date.substr(6, 4));
+  options.config.start.hour = std::stoi(time.substr(0, 2));
+  options.config.start.minute = std::stoi(time.substr(3, 2));
+  options.config.start.second = std::stoi(time.substr(6, 2));
+  return options;
+}
+
+inline app::Simulation run_on(const std::string& date, const std::string& time = "10:00:00") {
+  return app::simulate(options_on(date, time));
+}
+
+inline const platform::TextFrame& text_frame(const platform::Frame& frame) {
+  return std::get<platform::TextFrame>(frame);
+}
+
+inline std::string row_text(const platform::TextFrame& frame, int row) {
+  std::string text;
+  for (int column = 1; column <= frame.width; ++column) {
+    text += static_cast<char>(frame.cell(row, column).character);
+  }
+  return text;
+}
+
+}  // namespace e2e
