@@ -1,0 +1,9 @@
+# The graphics screen, its lines, the region fill and the figure notation.
+greeting_test(screen_graphics_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/graphics_screen_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/region_fill_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_leaf_test.cpp
+  LIBS screen_graphics platform_sim)

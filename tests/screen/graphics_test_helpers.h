@@ -1,0 +1,56 @@
+// Small tools for the tests of the graphics screen, the fill and the figure notation.
+#pragma once
+
+#include <set>
+#include <utility>
+
+#include "host/run_end.h"
+#include "platform/machine.h"
+#include "platform/sim/simulated_machine.h"
+#include "screen/graphics_screen.h"
+
+namespace screen::testing {
+
+inline constexpr int no_failure = 0;
+inline constexpr int stack_failure = -1;  // "Out of stack space" carries no number
+
+// The failure number that `action` ends the run with, no_failure when it returns.
+template <typename Action>
+int failure_of(Action&& action) {
+  try {
+    action();
+  } catch (const host::RunEnd& end) {
+    if (end.kind != host::RunEnd::Kind::failure) return -2;
+    return end.number ? static_cast<int>(*end.number) : stack_failure;
+  }
+  return no_failure;
+}
+
+using Pixel = std::pair<int, int>;  // x, y
+using PixelSet = std::set<Pixel>;
+
+inline PixelSet pixels_of(const GraphicsScreen& screen, int attribute) {
+  PixelSet found;
+  for (int y = 0; y < graphics_height; ++y) {
+    for (int x = 0; x < graphics_width; ++x) {
+      if (screen.pixel(x, y) == attribute) found.insert({x, y});
+    }
+  }
+  return found;
+}
+
+// A simulated machine that lends the program this much working memory.
+inline platform::sim::SimConfig with_memory(std::size_t bytes) {
+  platform::sim::SimConfig config;
+  config.memory_bytes = bytes;
+  return config;
+}
+
+// A screen in mode 1 on a display with everything.
+inline GraphicsScreen graphics_screen(platform::DisplayClass display = platform::DisplayClass::vga) {
+  GraphicsScreen screen(display);
+  screen.enter_mode(0, std::nullopt, std::nullopt);
+  return screen;
+}
+
+}  // namespace screen::testing
