@@ -1,0 +1,104 @@
+#include "platform/real/posix_clock.h"
+
+#include <time.h>
+
+#include "platform/calendar.h"
+
+namespace platform::real {
+namespace {
+
+std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+std::int64_t read_monotonic() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * nanoseconds_per_second + now.tv_nsec;
+}
+
+std::int64_t read_local() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::int64_t day = days_from_civil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  // A leap second (tm_sec 60) is counted as the last second of its minute.
+  const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  const std::int64_t seconds = (local.tm_hour * 60LL + local.tm_min) * 60 + second;
+  return day * nanoseconds_per_day + seconds * nanoseconds_per_second + now.tv_nsec;
+}
+
+}  // namespace
+
+ClockSources system_clock_sources() { return {read_monotonic, read_local}; }
+
+Cycles cycles_in_nanoseconds(std::int64_t nanoseconds) {
+  // Whole seconds and the rest apart, so the products stay far inside 64 bits.
+  const std::int64_t seconds = floor_divide(nanoseconds, nanoseconds_per_second);
+  const std::int64_t rest = nanoseconds - seconds * nanoseconds_per_second;
+  return seconds * cycles_per_second + rest * cycles_per_second / nanoseconds_per_second;
+}
+
+std::int64_t nanoseconds_in_cycles(Cycles cycles) {
+  const Cycles seconds = floor_divide(cycles, cycles_per_second);
+  const Cycles rest = cycles - seconds * cycles_per_second;
+  return seconds * nanoseconds_per_second +
+         (rest * nanoseconds_per_second + cycles_per_second - 1) / cycles_per_second;
+}
+
+std::int64_t local_nanoseconds_of(const LocalTime& time) {
+  const std::int64_t hundredths =
+      ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
+  return days_from_civil(time.year, time.month, time.day) * nanoseconds_per_day +
+         hundredths * (nanoseconds_per_second / 100);
+}
+
+LocalTime local_time_of(std::int64_t local_nanoseconds) {
+  const std::int64_t day = floor_divide(local_nanoseconds, nanoseconds_per_day);
+  const std::int64_t hundredths =
+      (local_nanoseconds - day * nanoseconds_per_day) / (nanoseconds_per_second / 100);
+  const CivilDate date = civil_from_days(day);
+  LocalTime time;
+  time.year = date.year;
+  time.month = date.month;
+  time.day = date.day;
+  time.hour = static_cast<int>(hundredths / 360'000);
+  time.minute = static_cast<int>(hundredths / 6'000 % 60);
+  time.second = static_cast<int>(hundredths / 100 % 60);
+  time.hundredths = static_cast<int>(hundredths % 100);
+  return time;
+}
+
+PosixClock::PosixClock(ClockSources sources) : sources_(std::move(sources)) {
+  start_monotonic_ = sources_.monotonic_nanoseconds();
+  const std::int64_t local = sources_.local_nanoseconds();
+  const std::int64_t since_midnight =
+      local - floor_divide(local, nanoseconds_per_day) * nanoseconds_per_day;
+  start_time_of_day_ = cycles_in_nanoseconds(since_midnight);
+}
+
+Cycles PosixClock::cycles() const {
+  return cycles_in_nanoseconds(sources_.monotonic_nanoseconds() - start_monotonic_);
+}
+
+LocalTime PosixClock::local_now() const {
+  return local_time_of(sources_.local_nanoseconds() + offset_nanoseconds_.load());
+}
+
+void PosixClock::set_local_time(const LocalTime& now) {
+  offset_nanoseconds_.store(local_nanoseconds_of(now) - sources_.local_nanoseconds());
+}
+
+Cycles PosixClock::next_clock_tick(Cycles after) const {
+  const Cycles since_midnight = after + start_time_of_day_;
+  return (floor_divide(since_midnight, clock_tick_cycles) + 1) * clock_tick_cycles -
+         start_time_of_day_;
+}
+
+std::int64_t PosixClock::monotonic_nanoseconds_at(Cycles cycle) const {
+  return start_monotonic_ + nanoseconds_in_cycles(cycle);
+}
+
+}  // namespace platform::real

@@ -1,0 +1,198 @@
+#include "platform/real/real_machine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/real/program_runner.h"
+#include "platform/real/signals.h"
+#include "platform/real/terminal_display.h"
+
+namespace platform::real {
+namespace {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    // A closed pipe or a full disk: the printed text is lost, as it would be on the PC.
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// The monotonic clock is the steady clock's, so a cycle converts into its time points.
+std::chrono::steady_clock::time_point steady_time(std::int64_t monotonic_nanoseconds) {
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(monotonic_nanoseconds));
+}
+
+}  // namespace
+
+RealMachine::RealMachine(RealMachineOptions options)
+    : clock_(system_clock_sources()),
+      tick_source_(std::move(options.tick_source)),
+      display_class_(options.display_class),
+      stdin_is_console_(isatty(STDIN_FILENO) == 1),
+      stdout_is_console_(isatty(STDOUT_FILENO) == 1) {
+  assert(tick_source_ != nullptr);
+  KeyDecoder decoder;
+
+  // A window is not built yet: asked for, it is the terminal.
+  if (options.display != DisplayChoice::none) {
+    auto session = std::make_unique<TerminalSession>(open_display_terminal());
+    if (session->start()) {
+      ProbeAnswer answer = session->probe(decoder);
+      session_ = std::move(session);
+      display_ = std::make_unique<TerminalDisplay>(
+          *session_, RenderOptions{options.colour_depth, answer.synchronized_output});
+      terminal_display_ = true;
+      for (const KeyEvent& key : answer.keys) {
+        if (key.kind == KeyEvent::Kind::character) keyboard_.press(key.character);
+        if (key.kind == KeyEvent::Kind::no_character) keyboard_.press(std::nullopt);
+        if (key.kind == KeyEvent::Kind::break_key) keyboard_.press_break();
+      }
+    }
+  }
+  if (!display_) display_ = std::make_unique<NoDisplay>();
+
+  // Without a terminal to draw on, keys still come from standard input when it is one.
+  if (!session_ && options.keys != KeyInput::none && stdin_is_console_) {
+    auto session = std::make_unique<TerminalSession>(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (session->start()) session_ = std::move(session);
+  }
+
+  keyboard_.on_press([this] { wake(Wake::key); });
+  if (session_ && options.keys != KeyInput::none) {
+    reader_ = std::make_unique<TerminalKeyboard>(
+        session_->fd(), &session_->signals(), keyboard_, decoder,
+        TerminalKeyboard::Hooks{suspend_process, [this] { wake(Wake::signal); }});
+  }
+}
+
+RealMachine::~RealMachine() { finish(); }
+
+void RealMachine::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (ticks_started_) tick_source_->stop();
+  tick_source_->shut_down();
+  reader_.reset();
+  keyboard_.on_press(nullptr);
+  display_->finish();
+  if (session_) session_->finish();
+}
+
+void RealMachine::wake(Wake reason) {
+  {
+    std::lock_guard lock(wake_mutex_);
+    switch (reason) {
+      case Wake::key: ++key_wakes_; break;
+      case Wake::tick: ++tick_wakes_; break;
+      case Wake::signal: ++signal_wakes_; break;
+    }
+  }
+  woken_.notify_all();
+}
+
+void RealMachine::start_ticks(TickHandler handler) {
+  ticks_started_ = true;
+  // Threads the tick source starts inherit this mask, so the program's signals stay with the
+  // main thread.
+  ThreadSignalMask mask;
+  tick_source_->start(std::move(handler), [this] { wake(Wake::tick); });
+}
+
+void RealMachine::stop_ticks() {
+  tick_source_->stop();
+  ticks_started_ = false;
+}
+
+TextModeFound RealMachine::text_mode_found() const {
+  // A terminal cannot be asked reliably where its cursor stands: the program starts on a
+  // screen of its own, 80 columns in colour, with the cursor at the top.
+  return TextModeFound{};
+}
+
+void RealMachine::present(const Frame& frame) { display_->show(frame, clock_.cycles()); }
+
+void RealMachine::write_stdout(std::string_view bytes) { write_all(STDOUT_FILENO, bytes); }
+
+bool RealMachine::read_stdin_line(std::string& line) {
+  for (;;) {
+    const std::size_t end = stdin_buffer_.find('\n');
+    if (end != std::string::npos || (stdin_ended_ && !stdin_buffer_.empty())) {
+      const std::size_t length = end == std::string::npos ? stdin_buffer_.size() : end;
+      line = stdin_buffer_.substr(0, length);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      stdin_buffer_.erase(0, end == std::string::npos ? length : length + 1);
+      return true;
+    }
+    if (stdin_ended_) return false;
+    char bytes[4096];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      stdin_ended_ = true;
+    } else {
+      stdin_buffer_.append(bytes, static_cast<std::size_t>(count));
+    }
+  }
+}
+
+ProgramStart RealMachine::run_program(const std::string& path, const std::string& tail,
+                                      ProgramConsole& console) {
+  // The child has the terminal to itself: our reader stops first, so no key of the child's is
+  // taken from it, and the modes go back to the ones the shell left.
+  if (reader_) reader_->pause();
+  display_->lend(console.cursor_row(), console.cursor_column());
+  if (session_) session_->lend();
+  const ProgramStart result = run_and_wait(path, tail);
+  if (session_) session_->take_back();
+  display_->take_back(clock_.cycles());
+  if (reader_) reader_->resume();
+  return result;
+}
+
+WaitEnd RealMachine::wait_for_event(Cycles deadline) {
+  for (;;) {
+    display_->update(clock_.cycles());
+    std::unique_lock lock(wake_mutex_);
+    if (key_wakes_ != key_wakes_reported_) {
+      key_wakes_reported_ = key_wakes_;
+      return WaitEnd::key_press;
+    }
+    if (tick_wakes_ != tick_wakes_reported_) {
+      tick_wakes_reported_ = tick_wakes_;
+      return WaitEnd::tick;
+    }
+    const Cycles now = clock_.cycles();
+    if (now >= deadline) return WaitEnd::deadline;
+
+    const std::uint64_t signal_wakes_seen = signal_wakes_;
+    const auto woken = [&] {
+      return key_wakes_ != key_wakes_reported_ || tick_wakes_ != tick_wakes_reported_ ||
+             signal_wakes_ != signal_wakes_seen;
+    };
+    const Cycles until = std::min(deadline, display_->next_update(now));
+    if (until == no_deadline) {
+      woken_.wait(lock, woken);
+    } else {
+      woken_.wait_until(lock, steady_time(clock_.monotonic_nanoseconds_at(until)), woken);
+    }
+  }
+}
+
+std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source) {
+  const EnvironmentSettings settings = settings_from_environment(process_environment());
+  RealMachineOptions options;
+  options.tick_source = std::move(tick_source);
+  options.display = settings.display;
+  options.colour_depth = settings.colour_depth;
+  return std::make_unique<RealMachine>(std::move(options));
+}
+
+}  // namespace platform::real

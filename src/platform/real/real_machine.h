@@ -1,0 +1,104 @@
+// The real machine: the system clock, the tick source for the fast tick and the speaker, a
+// terminal for the screen and the keys (or nothing where there is no terminal), the process's
+// standard handles and environment, and child programs started with posix_spawn.
+//
+// The program's thread waits on a condition variable that the keyboard reader, the tick source
+// and the signal events wake: a waiting program uses no processor time. The terminal is put
+// back as it was found by finish() or the destructor, and by the signal handlers on every other
+// way out.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/real/display.h"
+#include "platform/real/posix_clock.h"
+#include "platform/real/real_machine_options.h"
+#include "platform/real/terminal_keyboard.h"
+#include "platform/real/terminal_session.h"
+
+namespace platform::real {
+
+class RealMachine : public Machine {
+ public:
+  explicit RealMachine(RealMachineOptions options);
+  ~RealMachine() override;
+  RealMachine(const RealMachine&) = delete;
+  RealMachine& operator=(const RealMachine&) = delete;
+
+  // Ends the machine's use of the computer: the tick source shut down, the keyboard reader
+  // stopped, the terminal put back. Nothing is shown or heard after it.
+  void finish();
+
+  Cycles cycles() const override { return clock_.cycles(); }
+  LocalTime local_now() const override { return clock_.local_now(); }
+  void set_local_time(const LocalTime& now) override { clock_.set_local_time(now); }
+  Cycles next_clock_tick(Cycles after) const override { return clock_.next_clock_tick(after); }
+
+  void start_ticks(TickHandler handler) override;
+  void stop_ticks() override;
+  void hold_ticks() override { tick_source_->hold(); }
+  void release_ticks() override { tick_source_->release(); }
+  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override {
+    tick_source_->sound(kind, ticks, divisor);
+  }
+  void speaker(SpeakerEvent event) override { tick_source_->speaker(event); }
+
+  KeyboardBuffer& keyboard() override { return keyboard_; }
+
+  DisplayClass display_class() const override { return display_class_; }
+  TextModeFound text_mode_found() const override;
+  void present(const Frame& frame) override;
+
+  bool stdin_is_console() const override { return stdin_is_console_; }
+  bool stdout_is_console() const override { return stdout_is_console_; }
+  void write_stdout(std::string_view bytes) override;
+  bool read_stdin_line(std::string& line) override;
+
+  std::vector<std::string> environment() const override { return process_environment(); }
+  ProgramStart run_program(const std::string& path, const std::string& tail,
+                           ProgramConsole& console) override;
+
+  // Whether frames go to a terminal.
+  bool has_terminal_display() const { return terminal_display_; }
+
+ protected:
+  WaitEnd wait_for_event(Cycles deadline) override;
+
+ private:
+  enum class Wake { key, tick, signal };
+  void wake(Wake reason);
+
+  PosixClock clock_;
+  std::unique_ptr<TickSource> tick_source_;
+  DisplayClass display_class_;
+  bool stdin_is_console_;
+  bool stdout_is_console_;
+  KeyboardBuffer keyboard_;
+  std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<Display> display_;
+  bool terminal_display_ = false;
+  std::unique_ptr<TerminalKeyboard> reader_;
+  std::string stdin_buffer_;  // read from standard input, not yet handed out as lines
+  bool stdin_ended_ = false;
+  bool ticks_started_ = false;
+  bool finished_ = false;
+
+  // Wake-ups counted as they come and reported once each by wait().
+  std::mutex wake_mutex_;
+  std::condition_variable woken_;
+  std::uint64_t key_wakes_ = 0;
+  std::uint64_t key_wakes_reported_ = 0;
+  std::uint64_t tick_wakes_ = 0;
+  std::uint64_t tick_wakes_reported_ = 0;
+  std::uint64_t signal_wakes_ = 0;
+};
+
+// The real machine for this process: the display and colours as the environment says.
+std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source);
+
+}  // namespace platform::real

@@ -1,0 +1,22 @@
+// Colours as a terminal is told them: 24-bit values where the terminal takes them, else the
+// nearest entry of the 256-colour table's cube and grey ramp. The table's first 16 entries are
+// never used: users theme them, so they would not show the PC's colours.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/frames.h"
+
+namespace platform::real {
+
+enum class ColourDepth { truecolor, palette256 };
+
+// The entry of the 256-colour table (16 to 255) nearest to `colour`.
+int palette256_index(Rgb colour);
+
+// Appends one SGR sequence that sets the foreground, the background, or both (the ones given).
+void append_colours(std::string& out, ColourDepth depth, std::optional<Rgb> foreground,
+                    std::optional<Rgb> background);
+
+}  // namespace platform::real

@@ -1,0 +1,63 @@
+#include "platform/real/terminal_display.h"
+
+#include "platform/raster/blink.h"
+#include "platform/real/terminal_picture.h"
+
+namespace platform::real {
+
+TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options)
+    : session_(session), renderer_(options), size_(session.size()) {}
+
+void TerminalDisplay::draw(Cycles now) {
+  if (!frame_) return;
+  if (const TextFrame* text = std::get_if<TextFrame>(&*frame_)) {
+    blink_visible_ = raster::blink_visible_at(now);
+    session_.write_frame(renderer_.render(*text, size_, blink_visible_), renderer_.leave_sequence());
+  } else {
+    // The text shadow no longer says what the terminal shows: the next text frame starts over.
+    renderer_.forget();
+    session_.write_frame(draw_picture(std::get<GraphicsFrame>(*frame_), size_),
+                         renderer_.leave_sequence());
+  }
+}
+
+void TerminalDisplay::show(const Frame& frame, Cycles now) {
+  const SignalEvents events = session_.signals().take_events();
+  if (events.resized) size_ = session_.size();
+  if (events.continued) renderer_.forget();
+  frame_ = frame;
+  draw(now);
+}
+
+void TerminalDisplay::update(Cycles now) {
+  const SignalEvents events = session_.signals().take_events();
+  if (events.resized) size_ = session_.size();
+  if (events.continued) renderer_.forget();
+  const bool blink_turned = renderer_.shows_blinking_cells() &&
+                            raster::blink_visible_at(now) != blink_visible_ &&
+                            frame_ && std::holds_alternative<TextFrame>(*frame_);
+  if (events.resized || events.continued || blink_turned) draw(now);
+}
+
+Cycles TerminalDisplay::next_update(Cycles now) const {
+  if (!renderer_.shows_blinking_cells() || !frame_ || !std::holds_alternative<TextFrame>(*frame_)) {
+    return no_deadline;
+  }
+  return raster::next_blink_change(now);
+}
+
+void TerminalDisplay::lend(int row, int column) {
+  session_.write_frame(renderer_.handover_sequence(row, column), renderer_.leave_sequence());
+  renderer_.forget();
+}
+
+void TerminalDisplay::take_back(Cycles now) {
+  // The child may have drawn anywhere and left any colours: everything is drawn afresh.
+  renderer_.forget();
+  size_ = session_.size();
+  draw(now);
+}
+
+void TerminalDisplay::finish() { session_.write_frame({}, renderer_.leave_sequence()); }
+
+}  // namespace platform::real

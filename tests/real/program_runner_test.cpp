@@ -1,0 +1,126 @@
+#include "platform/real/program_runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform::real {
+namespace {
+
+TEST(ProgramRunner, ArgumentsComeFromTheTail) {
+  struct Case {
+    const char* tail;
+    std::vector<std::string> wanted;
+  };
+  const Case cases[] = {
+      {"", {"C:\\COMMAND.COM"}},
+      {"\r", {"C:\\COMMAND.COM"}},
+      {"/C DATE\r", {"C:\\COMMAND.COM", "/C", "DATE"}},
+      {"/C DATE", {"C:\\COMMAND.COM", "/C", "DATE"}},
+      // The text is one argument, blanks, quotes and shell signs untouched.
+      {"/C echo 'a b' $HOME; rm x\r", {"C:\\COMMAND.COM", "/C", "echo 'a b' $HOME; rm x"}},
+      {"/C \r", {"C:\\COMMAND.COM", "/C", ""}},
+      {"/K DATE\r", {"C:\\COMMAND.COM", "/K DATE"}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(program_arguments("C:\\COMMAND.COM", test.tail), test.wanted) << test.tail;
+  }
+}
+
+TEST(ProgramRunner, StartFailuresMeanMemoryOrNotStartable) {
+  struct Case {
+    int error_number;
+    ProgramStart wanted;
+  };
+  const Case cases[] = {
+      {ENOMEM, ProgramStart::not_enough_memory}, {ENOENT, ProgramStart::not_startable},
+      {EACCES, ProgramStart::not_startable},     {ENOEXEC, ProgramStart::not_startable},
+      {E2BIG, ProgramStart::not_startable},      {ENOTDIR, ProgramStart::not_startable},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(start_failure_of(test.error_number), test.wanted) << test.error_number;
+  }
+}
+
+class ProgramRunnerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/program_runner_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    record_ = folder_ + "/record.txt";
+    setenv("RECORDER_OUTPUT", record_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("RECORDER_OUTPUT");
+    unsetenv("RECORDER_CHECK");
+    std::system(("rm -rf " + folder_).c_str());
+  }
+  std::string read_record() const {
+    std::ifstream file(record_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  std::string write_file(const std::string& name, const std::string& contents, mode_t mode) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path) << contents;
+    chmod(path.c_str(), mode);
+    return path;
+  }
+
+  std::string folder_;
+  std::string record_;
+};
+
+TEST_F(ProgramRunnerFiles, ChildGetsTheTailAsArgumentsAndTheEnvironmentUnchanged) {
+  setenv("RECORDER_CHECK", "unchanged value", 1);
+  EXPECT_EQ(run_and_wait(ARGV_RECORDER, "/C TIME \"now\" | more\r"), ProgramStart::started);
+  EXPECT_EQ(read_record(),
+            std::string("3\n") + ARGV_RECORDER + "\n/C\nTIME \"now\" | more\nunchanged value\n" +
+                "interrupt default\n");
+
+  EXPECT_EQ(run_and_wait(ARGV_RECORDER, ""), ProgramStart::started);
+  EXPECT_EQ(read_record(),
+            std::string("1\n") + ARGV_RECORDER + "\nunchanged value\ninterrupt default\n");
+}
+
+TEST_F(ProgramRunnerFiles, FilesThatCannotRunAreNotStartable) {
+  const std::string plain = write_file("plain.txt", "not a program\n", 0644);
+  const std::string garbage = write_file("garbage", "\x01\x02\x03 no program here\n", 0755);
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"missing", folder_ + "/missing"},
+      {"the default processor", "\\COMMAND.COM"},
+      {"not executable", plain},
+      {"no known format", garbage},
+      {"a folder", folder_},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(run_and_wait(test.path, "/C DATE\r"), ProgramStart::not_startable) << test.name;
+  }
+}
+
+TEST_F(ProgramRunnerFiles, InterruptHandlingIsPutBackAfterTheChild) {
+  struct sigaction mine {};
+  mine.sa_handler = [](int) {};
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before {};
+  sigaction(SIGINT, &mine, &before);
+  run_and_wait(ARGV_RECORDER, "");
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, mine.sa_handler);
+  sigaction(SIGINT, &before, nullptr);
+}
+
+}  // namespace
+}  // namespace platform::real

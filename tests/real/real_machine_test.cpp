@@ -1,0 +1,249 @@
+#include "platform/real/real_machine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace platform::real {
+namespace {
+
+// A tick source the test drives by hand: fire() runs one tick on the caller's thread.
+struct TickRecord {
+  std::mutex mutex;
+  TickHandler handler;
+  std::function<void()> wake;
+  int starts = 0, stops = 0, holds = 0, releases = 0, shut_downs = 0;
+  std::vector<std::uint16_t> divisors;
+  std::vector<SpeakerEvent> speaker_events;
+};
+
+class ManualTickSource : public TickSource {
+ public:
+  explicit ManualTickSource(TickRecord& record) : record_(record) {}
+  void start(TickHandler handler, std::function<void()> wake) override {
+    std::lock_guard lock(record_.mutex);
+    record_.handler = std::move(handler);
+    record_.wake = std::move(wake);
+    ++record_.starts;
+  }
+  void stop() override {
+    std::lock_guard lock(record_.mutex);
+    record_.handler = nullptr;
+    ++record_.stops;
+  }
+  void hold() override { ++record_.holds; }
+  void release() override { ++record_.releases; }
+  void sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) override {
+    record_.divisors.push_back(divisor);
+  }
+  void speaker(SpeakerEvent event) override { record_.speaker_events.push_back(event); }
+  void shut_down() override { ++record_.shut_downs; }
+
+ private:
+  TickRecord& record_;
+};
+
+void fire(TickRecord& record) {
+  std::lock_guard lock(record.mutex);
+  if (record.handler && record.handler()) record.wake();
+}
+
+RealMachineOptions quiet_options(TickRecord& record) {
+  RealMachineOptions options;
+  options.tick_source = std::make_unique<ManualTickSource>(record);
+  options.display = DisplayChoice::none;
+  options.keys = KeyInput::none;
+  return options;
+}
+
+constexpr Cycles two_milliseconds = cycles_per_second / 500;
+
+TEST(RealMachine, WaitEndsAtTheDeadline) {
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  const Cycles deadline = machine.cycles() + two_milliseconds;
+  EXPECT_EQ(machine.wait(deadline), WaitEnd::deadline);
+  EXPECT_GE(machine.cycles(), deadline);
+  // A deadline already past ends the wait at once.
+  EXPECT_EQ(machine.wait(0), WaitEnd::deadline);
+}
+
+TEST(RealMachine, KeyPressFromAnotherThreadEndsTheWait) {
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    machine.keyboard().press('x');
+  });
+  EXPECT_EQ(machine.wait(no_deadline), WaitEnd::key_press);
+  typist.join();
+  EXPECT_EQ(machine.keyboard().read_key(), 'x');
+  // Each press ends one wait only.
+  EXPECT_EQ(machine.wait(machine.cycles() + two_milliseconds), WaitEnd::deadline);
+}
+
+TEST(RealMachine, PressJustBeforeTheWaitIsNotLost) {
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  machine.keyboard().press(std::nullopt);
+  EXPECT_EQ(machine.wait(no_deadline), WaitEnd::key_press);
+  machine.keyboard().press_break();
+  EXPECT_EQ(machine.wait(no_deadline), WaitEnd::key_press);
+  EXPECT_TRUE(machine.keyboard().break_pending());
+}
+
+TEST(RealMachine, TickThatAsksForTheWaiterWakesIt) {
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  std::atomic<int> ticks = 0;
+  machine.start_ticks([&] { return ++ticks % 2 == 0; });
+  EXPECT_EQ(record.starts, 1);
+
+  fire(record);  // the first tick does not ask
+  EXPECT_EQ(machine.wait(machine.cycles() + two_milliseconds), WaitEnd::deadline);
+  std::thread ticker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fire(record);
+  });
+  EXPECT_EQ(machine.wait(no_deadline), WaitEnd::tick);
+  ticker.join();
+  EXPECT_EQ(ticks, 2);
+  machine.stop_ticks();
+  EXPECT_EQ(record.stops, 1);
+}
+
+TEST(RealMachine, SpeakerAndTickHoldGoToTheTickSource) {
+  TickRecord record;
+  {
+    RealMachine machine(quiet_options(record));
+    {
+      TickGuard guard(machine);
+      machine.speaker(SpeakerEvent::start);
+      machine.sound(0, 10, 2711);
+      machine.speaker(SpeakerEvent::cut);
+    }
+    EXPECT_EQ(record.holds, 1);
+    EXPECT_EQ(record.releases, 1);
+    EXPECT_EQ(record.divisors, std::vector<std::uint16_t>{2711});
+    EXPECT_EQ(record.speaker_events, (std::vector{SpeakerEvent::start, SpeakerEvent::cut}));
+    machine.finish();
+    EXPECT_EQ(record.shut_downs, 1);
+  }
+  // The destructor after finish() does not shut down twice.
+  EXPECT_EQ(record.shut_downs, 1);
+}
+
+TEST(RealMachine, ClockSetByTheProgramIsReadBack) {
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  machine.set_local_time({1990, 7, 1, 12, 0, 0, 0});
+  const LocalTime now = machine.local_now();
+  EXPECT_EQ((std::tuple{now.year, now.month, now.day, now.hour, now.minute}),
+            (std::tuple{1990, 7, 1, 12, 0}));
+  const Cycles tick = machine.next_clock_tick(machine.cycles());
+  EXPECT_GT(tick, machine.cycles() - 1);
+  EXPECT_EQ(machine.next_clock_tick(tick), tick + clock_tick_cycles);
+}
+
+TEST(RealMachine, EnvironmentIsTheProcesssOwn) {
+  TickRecord record;
+  setenv("GREETING_TEST_ENTRY", "a value=with sign", 1);
+  RealMachine machine(quiet_options(record));
+  const std::vector<std::string> entries = machine.environment();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "GREETING_TEST_ENTRY=a value=with sign"),
+            entries.end());
+  unsetenv("GREETING_TEST_ENTRY");
+}
+
+TEST(RealMachine, StandardInputIsReadByLines) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const std::string text = "12-20-2026\r\n\nlast line without end";
+  ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(pipe_ends[1]);
+  const int saved_stdin = dup(STDIN_FILENO);
+  dup2(pipe_ends[0], STDIN_FILENO);
+  close(pipe_ends[0]);
+  {
+    TickRecord record;
+    RealMachine machine(quiet_options(record));
+    EXPECT_FALSE(machine.stdin_is_console());
+    std::vector<std::string> lines;
+    std::string line;
+    while (machine.read_stdin_line(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"12-20-2026", "", "last line without end"}));
+    EXPECT_FALSE(machine.read_stdin_line(line));
+  }
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
+}
+
+// A console that a program started without a terminal leaves alone.
+class FixedConsole : public ProgramConsole {
+ public:
+  int width() const override { return 80; }
+  int cursor_row() const override { return 12; }
+  int cursor_column() const override { return 1; }
+  void set_cursor(int, int) override { ++changes; }
+  TextCell cell(int, int) const override { return {}; }
+  void set_cell(int, int, TextCell) override { ++changes; }
+  void teletype(std::uint8_t) override { ++changes; }
+  int changes = 0;
+};
+
+TEST(RealMachine, ProgramsRunAndTheirStartIsReported) {
+  char pattern[] = "/tmp/real_machine_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string record_path = std::string(pattern) + "/record.txt";
+  setenv("RECORDER_OUTPUT", record_path.c_str(), 1);
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  FixedConsole console;
+  EXPECT_EQ(machine.run_program(ARGV_RECORDER, "/C DATE\r", console), ProgramStart::started);
+  std::ifstream file(record_path);
+  std::string count, path, switch_argument, command;
+  std::getline(file, count);
+  std::getline(file, path);
+  std::getline(file, switch_argument);
+  std::getline(file, command);
+  EXPECT_EQ((std::vector{count, path, switch_argument, command}),
+            (std::vector<std::string>{"3", ARGV_RECORDER, "/C", "DATE"}));
+  EXPECT_EQ(machine.run_program("\\COMMAND.COM", "/C DATE\r", console),
+            ProgramStart::not_startable);
+  EXPECT_EQ(console.changes, 0);
+  unsetenv("RECORDER_OUTPUT");
+  std::system((std::string("rm -rf ") + pattern).c_str());
+}
+
+TEST(RealMachineOptions, EnvironmentChoosesDisplayAndColours) {
+  struct Case {
+    std::vector<std::string> environment;
+    EnvironmentSettings wanted;
+  };
+  const Case cases[] = {
+      {{}, {DisplayChoice::automatic, ColourDepth::palette256}},
+      {{"GREETING_DISPLAY=none"}, {DisplayChoice::none, ColourDepth::palette256}},
+      {{"GREETING_DISPLAY=terminal", "COLORTERM=truecolor"},
+       {DisplayChoice::terminal, ColourDepth::truecolor}},
+      {{"COLORTERM=24bit", "GREETING_DISPLAY=window"},
+       {DisplayChoice::window, ColourDepth::truecolor}},
+      {{"GREETING_DISPLAY=sixel", "COLORTERM=yes"}, {DisplayChoice::automatic, ColourDepth::palette256}},
+      // Only the whole name counts, and the first entry of a name.
+      {{"GREETING_DISPLAYS=none", "XCOLORTERM=truecolor"}, {DisplayChoice::automatic, ColourDepth::palette256}},
+      {{"GREETING_DISPLAY=none", "GREETING_DISPLAY=terminal"}, {DisplayChoice::none, ColourDepth::palette256}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(settings_from_environment(test.environment), test.wanted)
+        << ::testing::PrintToString(test.environment);
+  }
+}
+
+}  // namespace
+}  // namespace platform::real
