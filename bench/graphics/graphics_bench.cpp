@@ -25,7 +25,8 @@ void FillWholeEmptyScreenFromCentre(benchmark::State& state) {
     screen.leave_mode();
     screen.enter_mode(0, std::nullopt, std::nullopt);
     state.ResumeTiming();
-    const screen::FillStatistics statistics = screen::paint_region(screen, machine, 160, 100, 2, -1);
+    const screen::FillStatistics statistics =
+        screen::paint_region(screen, machine, 160, 100, 2, -1);
     benchmark::DoNotOptimize(statistics.spans_examined);
     state.counters["most_waiting"] = static_cast<double>(statistics.most_waiting);
   }

@@ -120,8 +120,7 @@ class FigurePen {
     screen_.set_drawing_attribute(paint);
     const PixelPoint pen = screen_.pen();
     if (!screen_.viewport().contains(pen.x, pen.y)) return;
-    fill_region(screen_, machine_, pen, screen_.drawing_attribute(),
-                drawing_attribute_for(border));
+    fill_region(screen_, machine_, pen, screen_.drawing_attribute(), drawing_attribute_for(border));
   }
 
   void relative_move(FigureOffset offset) {

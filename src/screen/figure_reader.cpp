@@ -10,8 +10,12 @@ namespace screen {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 [[noreturn]] void illegal_function_call() {
   host::raise_failure(host::failure::illegal_function_call);

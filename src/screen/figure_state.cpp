@@ -1,7 +1,7 @@
 #include "screen/figure_state.h"
 
-#include <numbers>
 #include <cmath>
+#include <numbers>
 
 namespace screen {
 

@@ -39,9 +39,9 @@ struct FigureRange {
   constexpr bool holds(int value) const { return value >= lowest && value <= highest; }
 };
 
-inline constexpr FigureRange quarter_turn_range{0, 3};      // A
-inline constexpr FigureRange degree_range{-360, 360};       // TA
-inline constexpr FigureRange scale_range{1, 255};           // S
+inline constexpr FigureRange quarter_turn_range{0, 3};  // A
+inline constexpr FigureRange degree_range{-360, 360};   // TA
+inline constexpr FigureRange scale_range{1, 255};       // S
 inline constexpr int degrees_per_quarter_turn = 90;
 inline constexpr int degrees_per_turn = 360;
 

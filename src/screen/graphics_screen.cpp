@@ -118,8 +118,7 @@ void GraphicsScreen::fill_box(float x1, float y1, float x2, float y2, int attrib
   }
 }
 
-void GraphicsScreen::draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                               std::int16_t y2) {
+void GraphicsScreen::draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   require_active();
   const std::optional<LineEnds> clipped = clip_line(LineEnds{x1, y1, x2, y2}, viewport_);
   if (!clipped) return;

@@ -48,8 +48,7 @@ class GraphicsScreen {
   // The palette is chosen first, then the background; an argument left out keeps its part. A
   // third argument is accepted and has no effect here; a fourth is refused.
   void set_color(std::optional<int> background, std::optional<int> palette,
-                 std::optional<int> third = std::nullopt,
-                 std::optional<int> fourth = std::nullopt);
+                 std::optional<int> third = std::nullopt, std::optional<int> fourth = std::nullopt);
   // Shows an attribute in a colour from now on; colour -1 does nothing on any display.
   void remap_palette(int attribute, std::int32_t colour);
 
@@ -63,7 +62,7 @@ class GraphicsScreen {
 
   // Text in mode 1: a whole 8 by 8 cell (row 1 to 25, column 1 to 40) rewritten with a glyph, its
   // set bits in attribute 3 and the rest in attribute 0. The glyph's rows come top first, the
-  // leftmost pixel in the highest bit.
+  // leftmost pixel in the highest bit. A cell outside the grid is left alone.
   void draw_glyph(int row, int column, std::span<const std::uint8_t, 8> glyph);
   // The cells of rows first_row to last_row set to attribute 0.
   void clear_cell_rows(int first_row, int last_row);
@@ -79,7 +78,9 @@ class GraphicsScreen {
   void move_pen(PixelPoint to, PenFraction fraction = PenFraction{});
   int drawing_attribute() const { return drawing_attribute_; }
   // Sets the drawing attribute by the rule for an attribute an operation is given.
-  void set_drawing_attribute(int attribute) { drawing_attribute_ = drawing_attribute_for(attribute); }
+  void set_drawing_attribute(int attribute) {
+    drawing_attribute_ = drawing_attribute_for(attribute);
+  }
   FigureState& figure() { return figure_; }
   const FigureState& figure() const { return figure_; }
   const GraphicsPalette& palette() const { return palette_; }

@@ -24,7 +24,9 @@ SpanQueue::SpanQueue(platform::Machine& machine) : machine_(machine) {
   entries_.resize(capacity);
 }
 
-SpanQueue::~SpanQueue() { machine_.release_memory(block_bytes_); }
+SpanQueue::~SpanQueue() {
+  machine_.release_memory(block_bytes_);
+}
 
 void SpanQueue::push(const FillSpan& span) {
   if (size_ == entries_.size()) host::raise_failure(host::failure::out_of_memory);

@@ -166,7 +166,8 @@ TEST_F(CanadaDayPicture, InTheTextAttributeTheOutlineWouldNotHoldTheFill) {
 }
 
 TEST(CanadaDayDisplays, WithoutAProgrammablePaletteTheRemapFailsAfterTheColours) {
-  for (platform::DisplayClass display : {platform::DisplayClass::cga, platform::DisplayClass::mcga}) {
+  for (platform::DisplayClass display :
+       {platform::DisplayClass::cga, platform::DisplayClass::mcga}) {
     GraphicsScreen screen = graphics_screen(display);
     screen.set_color(8, 0);
     EXPECT_EQ(testing::failure_of([&] { screen.remap_palette(3, 7); }), 5);

@@ -33,9 +33,11 @@ std::vector<Pixel> by_formula(const LineEnds& line) {
   const int sy = ye < ys ? -1 : 1;
   std::vector<Pixel> pixels;
   if (dy < dx) {
-    for (int k = 0; k <= dx; ++k) pixels.emplace_back(xs + k, ys + sy * ((4 * k * dy + 3 * dx) / (4 * dx)));
+    for (int k = 0; k <= dx; ++k)
+      pixels.emplace_back(xs + k, ys + sy * ((4 * k * dy + 3 * dx) / (4 * dx)));
   } else if (dx != 0) {
-    for (int k = 0; k <= dy; ++k) pixels.emplace_back(xs + (4 * k * dx + 3 * dy) / (4 * dy), ys + sy * k);
+    for (int k = 0; k <= dy; ++k)
+      pixels.emplace_back(xs + (4 * k * dx + 3 * dy) / (4 * dy), ys + sy * k);
   } else {
     for (int k = 0; k <= dy; ++k) pixels.emplace_back(xs, ys + sy * k);
   }
@@ -57,8 +59,8 @@ TEST(GraphicsLinePixels, ExamplesEitherWayRound) {
       {{0, 4, 4, 3}, {{0, 4}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(traced(c.line), c.pixels) << c.line.x1 << "," << c.line.y1 << " " << c.line.x2
-                                        << "," << c.line.y2;
+    EXPECT_EQ(traced(c.line), c.pixels)
+        << c.line.x1 << "," << c.line.y1 << " " << c.line.x2 << "," << c.line.y2;
   }
 }
 
@@ -70,7 +72,8 @@ TEST(GraphicsLinePixels, SteppingAgreesWithTheClosedFormInEveryDirection) {
       ASSERT_EQ(pixels, by_formula(line)) << x2 << "," << y2;
       const LineEnds reversed{line.x2, line.y2, line.x1, line.y1};
       const std::vector<Pixel> backwards = traced(reversed);
-      ASSERT_EQ(PixelSet(pixels.begin(), pixels.end()), PixelSet(backwards.begin(), backwards.end()))
+      ASSERT_EQ(PixelSet(pixels.begin(), pixels.end()),
+                PixelSet(backwards.begin(), backwards.end()))
           << x2 << "," << y2;
       const int length = std::max(std::abs(x2), std::abs(y2)) + 1;
       ASSERT_EQ(static_cast<int>(pixels.size()), length);

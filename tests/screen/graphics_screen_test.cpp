@@ -230,16 +230,19 @@ TEST(GraphicsCoordinates, RoundToNearestHalvesToEven) {
     std::int16_t pixel;
   };
   const Case cases[] = {
-      {2.5f, 2},     {3.5f, 4},      {-2.5f, -2},     {157.0f, 157},  {0.5f, 0},
-      {-0.5f, 0},    {1.5f, 2},      {2.4999f, 2},    {2.5001f, 3},   {-3.5f, -4},
-      {32767, 32767}, {32768, -32768}, {40000, -25536}, {-32769, 32767}, {65536, 0},
-      {-2147483648.0f, 0},
+      {2.5f, 2},       {3.5f, 4},       {-2.5f, -2},    {157.0f, 157},
+      {0.5f, 0},       {-0.5f, 0},      {1.5f, 2},      {2.4999f, 2},
+      {2.5001f, 3},    {-3.5f, -4},     {32767, 32767}, {32768, -32768},
+      {40000, -25536}, {-32769, 32767}, {65536, 0},     {-2147483648.0f, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(to_pixel(c.value), c.pixel) << c.value;
 }
 
 TEST(GraphicsCoordinates, BeyondTheThirtyTwoBitRangeOverflows) {
-  const float cases[] = {2147483648.0f, -2147483904.0f, 3e9f, -1e20f,
+  const float cases[] = {2147483648.0f,
+                         -2147483904.0f,
+                         3e9f,
+                         -1e20f,
                          std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity()};
   for (float value : cases) {
@@ -252,7 +255,7 @@ TEST(GraphicsCoordinates, DrawingAttributeRule) {
     int given;
     int drawn;
   };
-  const Case cases[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3},
+  const Case cases[] = {{-1, 3}, {0, 0},   {1, 1},   {2, 2},   {3, 3}, {4, 3},
                         {7, 3},  {255, 3}, {256, 0}, {258, 2}, {-2, 3}};
   for (const Case& c : cases) EXPECT_EQ(drawing_attribute_for(c.given), c.drawn) << c.given;
 }
@@ -266,10 +269,10 @@ TEST(GraphicsPlotPoint, DrawsAndMovesThePen) {
     bool drawn;
   };
   const Case cases[] = {
-      {10, 20, -1, {10, 20}, 3, true},   {157, 83, 2, {157, 83}, 2, true},
-      {0, 0, 7, {0, 0}, 3, true},        {319, 199, 1, {319, 199}, 1, true},
-      {2.5f, 3.5f, 1, {2, 4}, 1, true},  {400, -3, 2, {400, -3}, 2, false},
-      {320, 0, 1, {320, 0}, 1, false},   {-1, 50, 1, {-1, 50}, 1, false},
+      {10, 20, -1, {10, 20}, 3, true},  {157, 83, 2, {157, 83}, 2, true},
+      {0, 0, 7, {0, 0}, 3, true},       {319, 199, 1, {319, 199}, 1, true},
+      {2.5f, 3.5f, 1, {2, 4}, 1, true}, {400, -3, 2, {400, -3}, 2, false},
+      {320, 0, 1, {320, 0}, 1, false},  {-1, 50, 1, {-1, 50}, 1, false},
   };
   for (const Case& c : cases) {
     GraphicsScreen screen = graphics_screen();

@@ -47,7 +47,8 @@ inline platform::sim::SimConfig with_memory(std::size_t bytes) {
 }
 
 // A screen in mode 1 on a display with everything.
-inline GraphicsScreen graphics_screen(platform::DisplayClass display = platform::DisplayClass::vga) {
+inline GraphicsScreen graphics_screen(
+    platform::DisplayClass display = platform::DisplayClass::vga) {
   GraphicsScreen screen(display);
   screen.enter_mode(0, std::nullopt, std::nullopt);
   return screen;

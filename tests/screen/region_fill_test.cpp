@@ -98,7 +98,8 @@ TEST_F(RegionFill, ARowAlreadyPaintedIsABarrierUnlessTheStartRunIsOnIt) {
     // The ring and everything outside it are untouched.
     EXPECT_EQ(pixels_of(area, 3).size(), 9u * 2 + 5u * 2);
     std::size_t ones = 0;
-    for (const std::string& row : c.result) ones += static_cast<std::size_t>(std::count(row.begin(), row.end(), '1'));
+    for (const std::string& row : c.result)
+      ones += static_cast<std::size_t>(std::count(row.begin(), row.end(), '1'));
     EXPECT_EQ(pixels_of(area, 1).size(), ones);
   }
 }
@@ -222,7 +223,8 @@ TEST(RegionFillMemory, TheQueueIsFirstInFirstOutAcrossItsEnd) {
   std::int16_t next_in = 0;
   std::int16_t next_out = 0;
   for (int round = 0; round < 5; ++round) {
-    while (queue.size() < queue.capacity()) queue.push(FillSpan{next_in++, 1, 2, FillDirection::up});
+    while (queue.size() < queue.capacity())
+      queue.push(FillSpan{next_in++, 1, 2, FillDirection::up});
     EXPECT_EQ(failure_of([&] { queue.push(FillSpan{}); }), out_of_memory);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(queue.pop().left_x, next_out++);
   }
