@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
 
 namespace app {
@@ -116,6 +117,21 @@ const std::vector<OpEntry>& op_table() {
       {"next_random", false, 0, 0,
        [](greeting::System& s, const OpArguments&) {
          return Json(static_cast<double>(s.random.next_random()));
+       }},
+      {"run_command", true, 0, 0,
+       [](greeting::System& s, const OpArguments& a) {
+         s.shell.run_command(a.text);
+         return none();
+       }},
+      {"check_date", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         greeting::check_date(s);
+         return none();
+       }},
+      {"check_time", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         greeting::check_time(s);
+         return none();
        }},
       {"end_run", false, 0, 0,
        [](greeting::System&, const OpArguments&) -> Json { host::end_run(); }},

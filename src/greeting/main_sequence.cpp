@@ -1,5 +1,6 @@
 #include "greeting/main_sequence.h"
 
+#include "greeting/clock_checks.h"
 #include "greeting/countdown_texts.h"
 #include "screen/strings.h"
 
@@ -40,6 +41,8 @@ void run_greeting(System& system) {
 
   screen.set_color(7, 1, 3);
   screen.clear();
+  check_date(system);
+  check_time(system);
 
   if (!date_begins_with(system, "12")) host::end_run();
   const std::int16_t day = day_of_month(system);

@@ -7,6 +7,7 @@ System::System(platform::Machine& machine)
       screen(machine),
       music(machine, variables),
       clock(machine),
+      shell(machine, screen, music),
       failures(machine, screen, music) {}
 
 RunOutcome System::run(const std::function<void()>& body) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/clock.h"
+#include "host/command_shell.h"
 #include "host/failures.h"
 #include "host/random.h"
 #include "host/run_end.h"
@@ -38,6 +39,7 @@ class System {
   music::Music music;
   host::Clock clock;
   host::RandomSource random;
+  host::CommandShell shell;
   host::Failures failures;
 };
 

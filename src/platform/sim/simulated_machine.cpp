@@ -117,12 +117,9 @@ bool SimulatedMachine::read_stdin_line(std::string& line) {
 }
 
 ProgramStart SimulatedMachine::run_program(const std::string& path, const std::string& tail,
-                                           ProgramConsole& console) {
+                                           ProgramConsole&) {
   programs_.push_back({path, tail});
   if (config_.programs_lack_memory) return ProgramStart::not_enough_memory;
-  if (program_hook_) {
-    if (std::optional<ProgramStart> result = program_hook_(*this, path, tail, console)) return *result;
-  }
   // An external program is not run here: it would have started if the file can be executed.
   struct stat status {};
   bool executable = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&

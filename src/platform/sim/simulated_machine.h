@@ -57,11 +57,6 @@ struct ProgramRecord {
   std::string tail;
 };
 
-// Runs a program that the machine does not start as an external file (the built-in command
-// processor); returns nothing when the path is not one it stands for.
-using ProgramHook = std::function<std::optional<ProgramStart>(
-    Machine&, const std::string& path, const std::string& tail, ProgramConsole&)>;
-
 class SimulatedMachine : public Machine {
  public:
   explicit SimulatedMachine(SimConfig config);
@@ -92,7 +87,6 @@ class SimulatedMachine : public Machine {
   std::vector<std::string> environment() const override { return config_.environment; }
   ProgramStart run_program(const std::string& path, const std::string& tail,
                            ProgramConsole& console) override;
-  void set_program_hook(ProgramHook hook) { program_hook_ = std::move(hook); }
 
   // The record.
   const std::vector<RecordedFrame>& frames() const { return frames_; }
@@ -126,7 +120,6 @@ class SimulatedMachine : public Machine {
   int tick_holds_ = 0;
   KeyboardBuffer keyboard_;
   std::size_t stdin_position_ = 0;
-  ProgramHook program_hook_;
 
   std::vector<RecordedFrame> frames_;
   std::vector<ToneEvent> tones_;

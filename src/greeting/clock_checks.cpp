@@ -1,0 +1,70 @@
+#include "greeting/clock_checks.h"
+
+#include "greeting/clock_check_texts.h"
+#include "screen/strings.h"
+
+namespace greeting {
+
+namespace {
+
+bool date_looks_unset(System& system) {
+  return screen::numeric_value(screen::middle_part(system.clock.date_string(), 7, 4)) <
+         first_plausible_year;
+}
+
+// Each comparison reads the clock afresh.
+bool time_looks_unset(System& system) {
+  host::Clock& clock = system.clock;
+  return screen::compare_strings(screen::left_part(clock.time_string(), 2), "00") == 0 &&
+         screen::compare_strings(screen::middle_part(clock.time_string(), 4, 2), "00") == 0 &&
+         screen::compare_strings(screen::middle_part(clock.time_string(), 7, 2), "55") < 0;
+}
+
+}  // namespace
+
+void check_date(System& system) {
+  screen::Screen& screen = system.screen;
+  while (date_looks_unset(system)) {
+    // The first request clears in the colours of the main sequence, a repeated one in those the
+    // request left behind.
+    screen.clear();
+    screen.set_color(30, 4, 4);
+    screen.locate(10, 10);
+    screen.print_text(date_request_text, true);
+    system.music.play(request_jingle);
+    system.clock.pause(1);
+    screen.set_color(15, 4, 4);
+    screen.locate(12, 1);
+    system.shell.run_command("DATE");
+    screen.locate(16, 10);
+    screen.set_color(14, 4, 4);
+    screen.print_text(date_thanks_first, true);
+    screen.locate(17, 10);
+    screen.print_text(date_thanks_second, true);
+    system.clock.pause(1);
+  }
+}
+
+void check_time(System& system) {
+  screen::Screen& screen = system.screen;
+  while (time_looks_unset(system)) {
+    // Unlike the date request, the colours come before the clearing: the whole screen is green.
+    screen.set_color(31, 2, 2);
+    screen.clear();
+    screen.locate(10, 10);
+    screen.print_text(time_request_text, true);
+    system.music.play(request_jingle);
+    system.clock.pause(1);
+    // The command's output begins right under the request, where the cursor stands.
+    screen.set_color(0, 2, 2);
+    system.shell.run_command("TIME");
+    screen.locate(16, 10);
+    screen.set_color(15, 2, 2);
+    screen.print_text(time_thanks_first, true);
+    screen.locate(17, 10);
+    screen.print_text(time_thanks_second, true);
+    system.clock.pause(1);
+  }
+}
+
+}  // namespace greeting

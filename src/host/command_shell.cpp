@@ -1,0 +1,51 @@
+#include "host/command_shell.h"
+
+#include "host/run_end.h"
+#include "music/music.h"
+#include "platform/dos_shell/command_processor.h"
+#include "screen/screen.h"
+
+namespace host {
+
+std::optional<std::string> command_tail(std::string_view command) {
+  if (command.size() > longest_command) return std::nullopt;
+  if (command.empty()) return std::string();
+  return "/C " + std::string(command);
+}
+
+std::string command_processor_path(const std::vector<std::string>& environment) {
+  constexpr std::string_view prefix = "COMSPEC=";
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(prefix)) return entry.substr(prefix.size());
+  }
+  return std::string(default_command_processor);
+}
+
+void CommandShell::run_command(std::string_view command) {
+  std::optional<std::string> tail = command_tail(command);
+  if (!tail) raise_failure(failure::illegal_function_call);
+  const std::string path = command_processor_path(machine_.environment());
+
+  // Stepping aside: no music may sound while the command runs.
+  music_.stop_tones();
+  music_.release_queue_area();
+  screen_.show_cursor(true);
+  machine_.present_pending();
+
+  platform::ProgramStart start =
+      path == default_command_processor
+          ? platform::dos_shell::run_command_processor(machine_, *tail, screen_.program_console())
+          : machine_.run_program(path, *tail, screen_.program_console());
+
+  // Taking everything back, whether or not the command could start.
+  screen_.program_ended();
+  music_.acquire_queue_area();
+
+  switch (start) {
+    case platform::ProgramStart::started: break;
+    case platform::ProgramStart::not_enough_memory: raise_failure(failure::out_of_memory);
+    case platform::ProgramStart::not_startable: raise_failure(failure::illegal_function_call);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "run_helpers.h"
+
+namespace e2e {
+namespace {
+
+using platform::sim::parse_key_script;
+
+// The first frame for which `holds` is true.
+template <typename Predicate>
+const platform::TextFrame* first_frame(const app::Simulation& simulation, Predicate holds) {
+  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+    const auto* frame = std::get_if<platform::TextFrame>(&recorded.frame);
+    if (frame && holds(*frame)) return frame;
+  }
+  return nullptr;
+}
+
+bool row_begins(const platform::TextFrame& frame, int row, int column, std::string_view text) {
+  return row_text(frame, row).substr(column - 1, text.size()) == text;
+}
+
+bool every_cell_has(const platform::TextFrame& frame, std::uint8_t background) {
+  for (const platform::TextCell& cell : frame.cells) {
+    if (((cell.attribute >> 4) & 7) != background) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view date_request = "I would be extremely grateful if you would set the right date.";
+constexpr std::string_view time_request = "Please set the correct time on your computer.";
+
+TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
+  app::SimOptions options = options_on("01-01-1980");
+  options.config.keys.push_back({3.0, *parse_key_script("12-20-2026{enter}")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  const auto& frames = simulation.machine->frames();
+  // The request in blinking yellow on red, the rest of the first request's screen blue.
+  const platform::TextFrame* request = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_begins(f, 10, 10, date_request);
+  });
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->cell(10, 10).attribute, 0xCE);
+  EXPECT_EQ(request->cell(1, 1).attribute, 0x17);
+  EXPECT_EQ(request->border, 4);
+  // The command's output from row 12, column 1, and the thanks at rows 16 and 17.
+  const platform::TextFrame* thanks = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_begins(f, 17, 10, "if you always use the correct date.");
+  });
+  ASSERT_NE(thanks, nullptr);
+  EXPECT_TRUE(row_begins(*thanks, 12, 1, "Current date is Tue 01-01-1980"));
+  EXPECT_TRUE(row_begins(*thanks, 16, 10, "Thank you. Your files are easier to understand"));
+  EXPECT_EQ(thanks->cell(16, 10).attribute, 0x4E);
+  // The jingle: G G E A G E in octave 2, before the command ran.
+  std::vector<std::uint16_t> divisors;
+  for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
+    if (tone.event == platform::sim::ToneEvent::Kind::tone && tone.kind == 1) divisors.push_back(tone.divisor);
+  }
+  ASSERT_GE(divisors.size(), 6u);
+  std::vector<std::uint16_t> jingle(divisors.begin(), divisors.begin() + 6);
+  EXPECT_EQ(jingle, (std::vector<std::uint16_t>{3043, 3043, 3615, 2711, 3043, 3615}));
+  // Then the greeting of the new date.
+  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
+              return row_begins(f, 23, 5, "  Only 5 days left until Christmas!!");
+            }),
+            nullptr);
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
+  EXPECT_FALSE(frames.empty());
+}
+
+TEST(ClockChecks, EnterAloneBringsTheRequestAgainOnARedScreen) {
+  app::SimOptions options = options_on("01-01-1980");
+  options.config.keys.push_back({3.0, *parse_key_script("{enter}")});
+  options.config.keys.push_back({12.0, *parse_key_script("1-2-1990{enter}")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  const platform::TextFrame* again = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_begins(f, 10, 10, date_request) && every_cell_has(f, 4);
+  });
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->cell(1, 1).attribute, 0x4E);  // cleared in yellow on red
+}
+
+TEST(ClockChecks, TimeRequestOnAGreenScreenWithOutputRightUnderIt) {
+  app::SimOptions options = options_on("12-20-2026", "00:00:10");
+  options.config.keys.push_back({3.0, *parse_key_script("10:00{enter}")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  const platform::TextFrame* request = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_begins(f, 10, 10, time_request);
+  });
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(every_cell_has(*request, 2));
+  EXPECT_EQ(request->cell(1, 1).attribute, 0xAF);
+  const platform::TextFrame* answered = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_begins(f, 17, 10, "some program applications. Your computer appreciates it.");
+  });
+  ASSERT_NE(answered, nullptr);
+  EXPECT_TRUE(row_begins(*answered, 11, 1, "Current time is 00:00:1"));
+  EXPECT_EQ(answered->cell(11, 1).attribute, 0x20);  // black on green
+  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
+              return row_begins(f, 23, 5, "  Only 5 days left");
+            }),
+            nullptr);
+}
+
+TEST(ClockChecks, WhenTheTestsDoNotHoldNothingIsShown) {
+  for (std::string time : {"00:00:55", "00:01:00", "01:00:10", "10:00:00"}) {
+    SCOPED_TRACE(time);
+    app::Simulation simulation = run_on("12-01-2026", time);
+    EXPECT_TRUE(simulation.machine->programs().empty());
+    EXPECT_EQ(first_frame(simulation, [](const platform::TextFrame& f) {
+                return row_begins(f, 10, 10, time_request) || row_begins(f, 10, 10, date_request);
+              }),
+              nullptr);
+  }
+  app::Simulation year_1989 = run_on("06-01-1989");
+  EXPECT_TRUE(year_1989.machine->tones().empty());
+  app::Simulation year_1988 = run_on("06-01-1988");  // waits for an answer that never comes
+  EXPECT_TRUE(year_1988.timed_out);
+}
+
+TEST(ClockChecks, DateComesFirstThenTheTimeRequestClearsItToGreen) {
+  app::SimOptions options = options_on("01-01-1980", "00:00:05");
+  options.config.keys.push_back({3.0, *parse_key_script("06-01-1995{enter}")});
+  options.config.keys.push_back({12.0, *parse_key_script("9:00{enter}")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  bool date_seen = false, time_after_date = false;
+  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+    const auto& frame = std::get<platform::TextFrame>(recorded.frame);
+    if (row_begins(frame, 10, 10, date_request)) date_seen = true;
+    if (row_begins(frame, 10, 10, time_request)) {
+      time_after_date = date_seen;
+      EXPECT_TRUE(every_cell_has(frame, 2));
+      break;
+    }
+  }
+  EXPECT_TRUE(time_after_date);
+}
+
+TEST(ClockChecks, KeyDuringTheFirstPauseIsTheAnswersFirstCharacter) {
+  app::SimOptions options = options_on("01-01-1980");
+  // The jingle lasts about 1.35 s; the pause follows it, and the date is typed from then on.
+  options.config.keys.push_back({1.5, *parse_key_script("1-5-1999{enter}")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
+              return row_begins(f, 13, 1, "Enter new date (mm-dd-yy): 1-5-1999");
+            }),
+            nullptr);
+}
+
+}  // namespace
+}  // namespace e2e
