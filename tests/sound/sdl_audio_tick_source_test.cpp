@@ -105,17 +105,25 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicks) {
   EXPECT_EQ(ticks.load(), 60);
 }
 
+// A file of this process's own in the temporary folder, apart from other runs of the tests.
+std::filesystem::path scratch_path(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
+}
+
 // Standard error, redirected to a file for as long as it lives.
 class CapturedStderr {
  public:
-  CapturedStderr() : path_(std::filesystem::path(::testing::TempDir()) / "captured_stderr.txt") {
+  CapturedStderr() : path_(scratch_path("captured_stderr.txt")) {
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
     const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(file, STDERR_FILENO);
     ::close(file);
   }
-  ~CapturedStderr() { restore(); }
+  ~CapturedStderr() {
+    restore();
+    std::filesystem::remove(path_);
+  }
   std::string text() {
     restore();
     std::ifstream in(path_);
@@ -153,15 +161,33 @@ TEST(SdlAudioTickSource, UnknownDriverGivesNothing) {
   EXPECT_EQ(SdlAudioTickSource::open(), nullptr);
 }
 
-// The whole sound path: the ticks drive a player, the synthesiser renders in the callback, and
-// SDL's disk driver writes exactly the samples the callback made.
-TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
-  const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / "sdl_audio_tick_source_test.raw";
+// The samples the disk driver wrote, first channel only.
+std::vector<float> read_first_channel(const std::filesystem::path& file, int channels) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> recorded;
+  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
+    recorded.push_back(sample);
+  }
+  std::vector<float> sound;
+  for (std::size_t i = 0; i + channels <= recorded.size(); i += channels) {
+    sound.push_back(recorded[i]);
+  }
+  return sound;
+}
+
+std::filesystem::path recording_file(const std::string& name) {
+  const std::filesystem::path file = scratch_path(name);
   std::filesystem::remove(file);
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can: the sound keeps its own time
+  return file;
+}
+
+// The whole sound path: the ticks drive a player, the synthesiser renders in the callback, and
+// SDL's disk driver writes exactly the samples the callback made.
+TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
+  const std::filesystem::path file = recording_file("recorded_notes.raw");
 
   const std::vector<Entry> entries = {{120, 2711}, {30, 18}, {90, 677}, {60, 2281}};
   int rate = 0;
@@ -178,14 +204,7 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
     source->shut_down();
   }
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> recorded;
-  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
-    recorded.push_back(sample);
-  }
-  std::vector<float> sound;
-  for (std::size_t i = 0; i + channels <= recorded.size(); i += channels)
-    sound.push_back(recorded[i]);
+  const std::vector<float> sound = read_first_channel(file, channels);
   std::filesystem::remove(file);
 
   // The first note begins on the high half of its wave: the first loud sample marks its start.
@@ -213,6 +232,44 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   // The last note ends exactly where the lengths put it: the sound is silent after it.
   const auto last_loud = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   EXPECT_NEAR(static_cast<double>(last_loud->second), from, 1.5);
+}
+
+TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
+  const std::filesystem::path file = recording_file("shut_down.raw");
+  int channels = 0;
+  std::size_t buffer_frames = 0;
+  {
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+    ASSERT_NE(source, nullptr);
+    channels = source->channels();
+    buffer_frames = static_cast<std::size_t>(source->buffer_frames());
+    Done done;
+    int ticks = 0;
+    source->hold();
+    source->speaker(SpeakerEvent::start);
+    source->start(
+        [&] {
+          if (++ticks == 1) source->sound(1, 1'000, 2711);
+          return ticks == 200;
+        },
+        [&] { done.signal(); });
+    source->release();
+    ASSERT_TRUE(done.wait());
+    source->shut_down();  // the tone still sounds
+  }
+  const std::vector<float> sound = read_first_channel(file, channels);
+  std::filesystem::remove(file);
+
+  const double amplitude = sound::speaker_amplitude;
+  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), 0.01 * amplitude);
+  ASSERT_TRUE(heard.has_value());
+  // The tone had its full swing before the fade, came down gradually, and whole buffers of
+  // silence followed (the very last one made may not be written before the device closes).
+  const std::size_t last = heard->second;
+  ASSERT_GT(last, 2'000U);
+  EXPECT_GT(sound::testing::peak_of(std::span(sound).subspan(last - 2'000, 400)), 0.8 * amplitude);
+  EXPECT_LT(sound::testing::peak_of(std::span(sound).subspan(last - 96, 96)), 0.25 * amplitude);
+  EXPECT_GE(sound.size() - last, 2 * buffer_frames);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/sound/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -8,18 +9,26 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace platform::sound {
 namespace {
 
 std::filesystem::path scratch_file(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / name;
+  // The process's number keeps runs of the tests side by side apart.
+  return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
 }
 
+// The file's bytes; the file is removed once read.
 std::vector<unsigned char> read_bytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<unsigned char> bytes;
+  {
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(path);
+  return bytes;
 }
 
 std::uint32_t u32_at(const std::vector<unsigned char>& bytes, std::size_t at) {

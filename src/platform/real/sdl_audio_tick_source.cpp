@@ -17,7 +17,7 @@ constexpr int wanted_rate_hz = 48'000;
 // 256 frames are 5.3 ms at 48 kHz: a new note is heard well within 30 ms of its queueing.
 constexpr int wanted_frames = 256;
 constexpr double fade_seconds = 0.010;
-// Silent buffers written after the fade before the device closes, so the last sound has left the
+// Whole buffers of silence made after the fade before the device closes, so the fade has left the
 // card's own buffers and closing cuts nothing off.
 constexpr int silent_buffers_before_closing = 3;
 constexpr auto longest_shut_down = std::chrono::milliseconds(500);
@@ -158,17 +158,21 @@ void SdlAudioTickSource::fill(float* out, int frames) {
 }
 
 void SdlAudioTickSource::fade(float* samples, int count) {
+  if (fade_gain_ == 0) {
+    // A whole buffer of silence after the fade.
+    std::fill(samples, samples + count, 0.0F);
+    if (++silent_buffers_ != silent_buffers_before_closing) return;
+    {
+      std::lock_guard lock(faded_mutex_);
+      faded_ = true;
+    }
+    faded_changed_.notify_all();
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     samples[i] *= fade_gain_;
     fade_gain_ = std::max(0.0F, fade_gain_ - fade_step_);
   }
-  if (fade_gain_ > 0) return;
-  if (++silent_buffers_ < silent_buffers_before_closing) return;
-  {
-    std::lock_guard lock(faded_mutex_);
-    faded_ = true;
-  }
-  faded_changed_.notify_all();
 }
 
 }  // namespace platform::real

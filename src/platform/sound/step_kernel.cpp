@@ -70,7 +70,10 @@ void StepKernel::rises(double fraction, std::int64_t height, std::int64_t* out) 
   int largest = 0;
   for (int tap = 0; tap < taps; ++tap) {
     const double share = left[tap] + blend * (right[tap] - left[tap]);
-    out[tap] = std::llround(static_cast<double>(height) * share);
+    // Rounded half away from zero by hand: a library call per rise would cost more than the
+    // rest of the synthesis together.
+    const double scaled = static_cast<double>(height) * share;
+    out[tap] = static_cast<std::int64_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
     sum += out[tap];
     if (std::abs(out[tap]) > std::abs(out[largest])) largest = tap;
   }
