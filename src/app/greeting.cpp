@@ -1,0 +1,52 @@
+// greeting: the program itself, on the real machine.
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "greeting/main_sequence.h"
+#include "greeting/system.h"
+#include "platform/real/open_tick_source.h"
+#include "platform/real/real_machine.h"
+
+namespace {
+
+// A failure of the lowest layer, beneath the program's own failures: a short text of its own and
+// exit code 255, without the key wait. The machine has been put back by the time this runs.
+int lowest_layer_failure(const char* text) {
+  static constexpr char prefix[] = "greeting: ";
+  ssize_t ignored = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
+  ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+  ignored = ::write(STDERR_FILENO, "\n", 1);
+  (void)ignored;
+  return 255;
+}
+
+int run() {
+  platform::real::EnvironmentSettings settings =
+      platform::real::settings_from_environment(platform::real::process_environment());
+  platform::real::RealMachineOptions options;
+  options.tick_source = platform::real::open_tick_source();
+  options.display = settings.display;
+  options.colour_depth = settings.colour_depth;
+  platform::real::RealMachine machine(std::move(options));
+  greeting::System system(machine);
+  greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
+  machine.finish();
+  return outcome.exit_code;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return lowest_layer_failure("out of memory");
+  } catch (const std::exception& error) {
+    return lowest_layer_failure(error.what());
+  } catch (...) {
+    return lowest_layer_failure("unexpected failure");
+  }
+}
