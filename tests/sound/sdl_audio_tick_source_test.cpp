@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,15 +88,21 @@ class Player {
   int ticks_left_ = 0;
 };
 
-TEST(SdlAudioTickSource, DummyDeviceRunsTheTicks) {
+TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
   ASSERT_NE(source, nullptr);
   EXPECT_GT(source->sample_rate_hz(), 0);
   Done done;
   std::atomic<int> ticks = 0;
+  std::atomic<bool> signals_blocked = false;
   source->start(
       [&] {
+        // The audio thread leaves the program's signals to its main thread.
+        sigset_t mask{};
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        signals_blocked = ::sigismember(&mask, SIGINT) == 1 &&
+                          ::sigismember(&mask, SIGWINCH) == 1 && ::sigismember(&mask, SIGTSTP) == 1;
         const bool last = ++ticks == 60;
         if (last) source->stop();
         return last;
@@ -103,6 +111,7 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicks) {
   ASSERT_TRUE(done.wait());
   source->shut_down();
   EXPECT_EQ(ticks.load(), 60);
+  EXPECT_TRUE(signals_blocked.load());
 }
 
 // A file of this process's own in the temporary folder, apart from other runs of the tests.

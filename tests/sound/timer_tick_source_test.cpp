@@ -1,6 +1,8 @@
 #include "platform/real/timer_tick_source.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -126,6 +128,24 @@ TEST(TimerTickSource, EndsCleanlyWhileTicking) {
   const int after = ticks.load();
   std::this_thread::sleep_for(many_ticks);
   EXPECT_EQ(ticks.load(), after);
+}
+
+TEST(TimerTickSource, TickThreadLeavesSignalsToTheProgram) {
+  TimerTickSource source;
+  Waker waker;
+  std::atomic<bool> blocked = false;
+  source.start(
+      [&] {
+        sigset_t mask{};
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        blocked = ::sigismember(&mask, SIGINT) == 1 && ::sigismember(&mask, SIGWINCH) == 1 &&
+                  ::sigismember(&mask, SIGTSTP) == 1;
+        source.stop();
+        return true;
+      },
+      [&] { waker.wake(); });
+  ASSERT_TRUE(waker.wait_for(1));
+  EXPECT_TRUE(blocked.load());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,24 @@ constexpr auto longest_shut_down = std::chrono::milliseconds(500);
 // drawn screen; the failure itself is seen by SDL and handled.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
+// Blocks every signal in the calling thread while it lives, so that the threads SDL starts
+// meanwhile (the audio thread above all) inherit that and leave the program's signals to its
+// main thread.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all{};
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before_);
+  }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 }  // namespace
 
 SdlAudioTickSource::SdlAudioTickSource(Key) {}
@@ -38,6 +58,7 @@ std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open() {
 }
 
 bool SdlAudioTickSource::open_device() {
+  const SignalsBlocked blocked;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio_started_ = true;
 

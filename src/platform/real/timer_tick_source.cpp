@@ -1,5 +1,8 @@
 #include "platform/real/timer_tick_source.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -31,7 +34,16 @@ void sleep_until(std::int64_t deadline_nanoseconds) {
 
 }  // namespace
 
-TimerTickSource::TimerTickSource() : thread_([this] { run(); }) {}
+TimerTickSource::TimerTickSource() {
+  // The thread is made with every signal blocked, which it keeps: the program's signals (break,
+  // a resized terminal) are for its main thread.
+  sigset_t all{};
+  sigset_t before{};
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  thread_ = std::thread([this] { run(); });
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 TimerTickSource::~TimerTickSource() {
   {

@@ -50,7 +50,7 @@ class TimerTickSource : public TickSource {
   std::shared_ptr<const Ticking> ticking_;
   std::int64_t start_nanoseconds_ = 0;  // on the monotonic clock
   std::int64_t next_tick_ = 1;
-  std::thread thread_;
+  std::thread thread_;  // made last, once everything it uses is in place
 };
 
 }  // namespace platform::real
