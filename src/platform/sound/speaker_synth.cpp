@@ -20,7 +20,7 @@ constexpr double smallest_output = 1e-30;
 
 // The wave's amplitude in level units: fine enough that their rounding lies far below hearing.
 constexpr std::int64_t amplitude_units = std::int64_t{1} << 28;
-constexpr double volts_per_unit = speaker_amplitude / static_cast<double>(amplitude_units);
+constexpr double output_per_unit = speaker_amplitude / static_cast<double>(amplitude_units);
 
 std::uint32_t timer_count(std::uint16_t divisor) {
   return divisor == 0 ? 65'536U : divisor;
@@ -144,7 +144,7 @@ void SpeakerSynth::render(std::span<float> out) {
         sum_ += pending_[head_];
         pending_[head_++] = 0;
       }
-      const double input = static_cast<double>(sum_) * volts_per_unit;
+      const double input = static_cast<double>(sum_) * output_per_unit;
       dc_output_ = input - dc_input_ + dc_pole_ * dc_output_;
       dc_input_ = input;
       if (std::abs(dc_output_) < smallest_output) dc_output_ = 0;
