@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   std::fprintf(file, "%s\n", check != nullptr ? check : "(unset)");
   struct sigaction interrupt {};
   sigaction(SIGINT, nullptr, &interrupt);
-  std::fprintf(file, "%s\n", interrupt.sa_handler == SIG_IGN ? "interrupt ignored" : "interrupt default");
+  std::fprintf(file, "%s\n",
+               interrupt.sa_handler == SIG_IGN ? "interrupt ignored" : "interrupt default");
   std::fclose(file);
   return 0;
 }

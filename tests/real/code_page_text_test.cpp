@@ -20,11 +20,18 @@ TEST(CodePageText, TypedCharactersAndTheirCodes) {
     std::optional<std::uint8_t> wanted;
   };
   const Case cases[] = {
-      {U'A', 'A'},        {U' ', ' '},         {U'~', '~'},
-      {U'\u00e9', 0x82},  {U'\u00df', 0xE1},   {U'\u03b2', 0xE1},  // both forms of the sharp s
-      {U'\u00a0', 0xFF},  {U'\u263a', std::nullopt},               // a face is a control code
-      {U'\u2302', std::nullopt}, {U'\u20ac', std::nullopt},        // no euro sign in the page
-      {U'\x7f', std::nullopt},   {U'\x1b', std::nullopt},
+      {U'A', 'A'},
+      {U' ', ' '},
+      {U'~', '~'},
+      {U'\u00e9', 0x82},
+      {U'\u00df', 0xE1},
+      {U'\u03b2', 0xE1},  // both forms of the sharp s
+      {U'\u00a0', 0xFF},
+      {U'\u263a', std::nullopt},  // a face is a control code
+      {U'\u2302', std::nullopt},
+      {U'\u20ac', std::nullopt},  // no euro sign in the page
+      {U'\x7f', std::nullopt},
+      {U'\x1b', std::nullopt},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(code_page_character_of(test.code_point), test.wanted)
@@ -38,8 +45,8 @@ TEST(CodePageText, CharactersGoOutAsUtf8) {
     const char* wanted;
   };
   const Case cases[] = {
-      {'A', "A"}, {0, " "}, {0xFF, " "}, {0x01, "\u263a"}, {0x7F, "\u2302"},
-      {0x82, "\u00e9"}, {0xDB, "\u2588"}, {0xCD, "\u2550"},
+      {'A', "A"},       {0, " "},         {0xFF, " "},      {0x01, "\u263a"},
+      {0x7F, "\u2302"}, {0x82, "\u00e9"}, {0xDB, "\u2588"}, {0xCD, "\u2550"},
   };
   for (const Case& test : cases) {
     std::string out;

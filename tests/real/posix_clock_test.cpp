@@ -98,8 +98,7 @@ TEST(PosixClock, ClockTicksLieOnTheGridFromLocalMidnight) {
     FakeClocks clocks;
     clocks.local = local_nanoseconds_of(test.start) + test.extra_nanoseconds;
     PosixClock clock(clocks.sources());
-    const Cycles since_midnight =
-        cycles_in_nanoseconds(clocks.local % nanoseconds_per_day);
+    const Cycles since_midnight = cycles_in_nanoseconds(clocks.local % nanoseconds_per_day);
     // The tick grid, in the machine's cycles: every multiple of 65,536 from midnight.
     const Cycles first_tick = clock_tick_cycles - since_midnight % clock_tick_cycles;
     EXPECT_EQ(clock.next_clock_tick(0), first_tick) << test.name;

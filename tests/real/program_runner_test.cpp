@@ -81,9 +81,9 @@ class ProgramRunnerFiles : public ::testing::Test {
 TEST_F(ProgramRunnerFiles, ChildGetsTheTailAsArgumentsAndTheEnvironmentUnchanged) {
   setenv("RECORDER_CHECK", "unchanged value", 1);
   EXPECT_EQ(run_and_wait(ARGV_RECORDER, "/C TIME \"now\" | more\r"), ProgramStart::started);
-  EXPECT_EQ(read_record(),
-            std::string("3\n") + ARGV_RECORDER + "\n/C\nTIME \"now\" | more\nunchanged value\n" +
-                "interrupt default\n");
+  EXPECT_EQ(read_record(), std::string("3\n") + ARGV_RECORDER +
+                               "\n/C\nTIME \"now\" | more\nunchanged value\n" +
+                               "interrupt default\n");
 
   EXPECT_EQ(run_and_wait(ARGV_RECORDER, ""), ProgramStart::started);
   EXPECT_EQ(read_record(),

@@ -147,8 +147,11 @@ TEST(RealMachine, ClockSetByTheProgramIsReadBack) {
   const LocalTime now = machine.local_now();
   EXPECT_EQ((std::tuple{now.year, now.month, now.day, now.hour, now.minute}),
             (std::tuple{1990, 7, 1, 12, 0}));
-  const Cycles tick = machine.next_clock_tick(machine.cycles());
-  EXPECT_GT(tick, machine.cycles() - 1);
+  // Setting the clock does not move the tick grid: ticks still come every 65,536 cycles.
+  const Cycles at = machine.cycles();
+  const Cycles tick = machine.next_clock_tick(at);
+  EXPECT_GT(tick, at);
+  EXPECT_LE(tick, at + clock_tick_cycles);
   EXPECT_EQ(machine.next_clock_tick(tick), tick + clock_tick_cycles);
 }
 
@@ -234,10 +237,13 @@ TEST(RealMachineOptions, EnvironmentChoosesDisplayAndColours) {
        {DisplayChoice::terminal, ColourDepth::truecolor}},
       {{"COLORTERM=24bit", "GREETING_DISPLAY=window"},
        {DisplayChoice::window, ColourDepth::truecolor}},
-      {{"GREETING_DISPLAY=sixel", "COLORTERM=yes"}, {DisplayChoice::automatic, ColourDepth::palette256}},
+      {{"GREETING_DISPLAY=sixel", "COLORTERM=yes"},
+       {DisplayChoice::automatic, ColourDepth::palette256}},
       // Only the whole name counts, and the first entry of a name.
-      {{"GREETING_DISPLAYS=none", "XCOLORTERM=truecolor"}, {DisplayChoice::automatic, ColourDepth::palette256}},
-      {{"GREETING_DISPLAY=none", "GREETING_DISPLAY=terminal"}, {DisplayChoice::none, ColourDepth::palette256}},
+      {{"GREETING_DISPLAYS=none", "XCOLORTERM=truecolor"},
+       {DisplayChoice::automatic, ColourDepth::palette256}},
+      {{"GREETING_DISPLAY=none", "GREETING_DISPLAY=terminal"},
+       {DisplayChoice::none, ColourDepth::palette256}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(settings_from_environment(test.environment), test.wanted)

@@ -8,11 +8,21 @@ namespace {
 using Milliseconds = KeyDecoder::Milliseconds;
 using Kind = KeyEvent::Kind;
 
-KeyEvent character(std::uint8_t code) { return {Kind::character, code, {}}; }
-KeyEvent no_character() { return {Kind::no_character, 0, {}}; }
-KeyEvent break_key() { return {Kind::break_key, 0, {}}; }
-KeyEvent suspend() { return {Kind::suspend, 0, {}}; }
-KeyEvent report(std::string text) { return {Kind::report, 0, std::move(text)}; }
+KeyEvent character(std::uint8_t code) {
+  return {Kind::character, code, {}};
+}
+KeyEvent no_character() {
+  return {Kind::no_character, 0, {}};
+}
+KeyEvent break_key() {
+  return {Kind::break_key, 0, {}};
+}
+KeyEvent suspend() {
+  return {Kind::suspend, 0, {}};
+}
+KeyEvent report(std::string text) {
+  return {Kind::report, 0, std::move(text)};
+}
 
 // The events of `bytes` arriving at once, and of the time-out after them.
 std::vector<KeyEvent> decode(std::string_view bytes) {
@@ -67,9 +77,10 @@ TEST(KeyDecoder, BytesBecomeThePcsKeys) {
       {"sequence cut by a control byte", "\x1b[1\r", {no_character(), character(13)}},
       {"unfinished sequence", "\x1b[12", {no_character()}},
       {"unfinished keypad key", "\x1bO", {no_character()}},
-      {"overlong sequence", "\x1b[" + std::string(40, '1') + "~", {no_character(),
-       character('1'), character('1'), character('1'), character('1'), character('1'),
-       character('1'), character('1'), character('1'), character('~')}},
+      {"overlong sequence",
+       "\x1b[" + std::string(40, '1') + "~",
+       {no_character(), character('1'), character('1'), character('1'), character('1'),
+        character('1'), character('1'), character('1'), character('1'), character('~')}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(decode(test.bytes), test.wanted) << test.name;
@@ -81,8 +92,8 @@ TEST(KeyDecoder, EscapeWaitsForTheTimeOut) {
   EXPECT_TRUE(decoder.feed("\x1b", Milliseconds{100}).empty());
   ASSERT_TRUE(decoder.deadline().has_value());
   EXPECT_EQ(*decoder.deadline(), Milliseconds{100} + KeyDecoder::sequence_time_out);
-  EXPECT_TRUE(decoder.expire(Milliseconds{100} + KeyDecoder::sequence_time_out - Milliseconds{1})
-                  .empty());
+  EXPECT_TRUE(
+      decoder.expire(Milliseconds{100} + KeyDecoder::sequence_time_out - Milliseconds{1}).empty());
   EXPECT_EQ(decoder.expire(Milliseconds{100} + KeyDecoder::sequence_time_out),
             std::vector<KeyEvent>{character(27)});
   EXPECT_FALSE(decoder.deadline().has_value());

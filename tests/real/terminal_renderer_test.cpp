@@ -35,7 +35,9 @@ char32_t glyph_of(std::uint8_t code) {
   return fonts::cp437_unicode[code].code_points[0];
 }
 
-Rgb colour(const TextFrame& frame, int number) { return palette_value_rgb(frame.palette[number]); }
+Rgb colour(const TextFrame& frame, int number) {
+  return palette_value_rgb(frame.palette[number]);
+}
 
 // Every shown cell of `frame` as the model shows it, at the renderer's layout.
 void expect_shows(const TerminalModel& model, const TextFrame& frame, const TerminalLayout& layout,
@@ -57,7 +59,8 @@ void expect_shows(const TerminalModel& model, const TextFrame& frame, const Term
 
 int count_of(std::string_view text, std::string_view part) {
   int count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
     ++count;
   }
   return count;
@@ -126,7 +129,8 @@ TEST(TerminalRenderer, OneChangedCellWritesAFewBytes) {
     model.feed(bytes);
     EXPECT_LT(bytes.size(), 64u) << change.name;
     EXPECT_EQ(colour_sequences(bytes), change.colour_sequences) << change.name;
-    EXPECT_EQ(model.cell(change.row, change.column).glyph, static_cast<char32_t>(change.cell.character));
+    EXPECT_EQ(model.cell(change.row, change.column).glyph,
+              static_cast<char32_t>(change.cell.character));
   }
   EXPECT_TRUE(model.unexpected().empty());
   EXPECT_EQ(model.erases(), 1);

@@ -20,6 +20,7 @@ inline constexpr std::uint8_t single_line = 0xC4;  // the single horizontal line
 inline constexpr std::uint8_t double_line = 0xCD;  // the double horizontal line
 inline constexpr std::uint8_t full_block = 0xDB;
 
+// clang-format off
 inline constexpr Continuation continuations[] = {
     // Shades and blocks that fill the cell's width continue as themselves.
     {0xB0, 0xB0}, {0xB1, 0xB1}, {0xB2, 0xB2}, {0xDB, 0xDB}, {0xDC, 0xDC}, {0xDF, 0xDF},
@@ -36,16 +37,19 @@ inline constexpr Continuation continuations[] = {
     {0xCF, double_line}, {0xD1, double_line}, {0xD4, double_line}, {0xD5, double_line},
     {0xD8, double_line},
 };
+// clang-format on
 
 constexpr std::array<std::uint8_t, 256> build() {
   std::array<std::uint8_t, 256> table{};
   for (std::uint8_t& right_half : table) right_half = ' ';
-  for (Continuation continuation : continuations) table[continuation.code] = continuation.right_half;
+  for (Continuation continuation : continuations)
+    table[continuation.code] = continuation.right_half;
   return table;
 }
 
 }  // namespace double_width_detail
 
-inline constexpr std::array<std::uint8_t, 256> double_width_right_half = double_width_detail::build();
+inline constexpr std::array<std::uint8_t, 256> double_width_right_half =
+    double_width_detail::build();
 
 }  // namespace platform::real

@@ -32,7 +32,9 @@ std::int64_t read_local() {
 
 }  // namespace
 
-ClockSources system_clock_sources() { return {read_monotonic, read_local}; }
+ClockSources system_clock_sources() {
+  return {read_monotonic, read_local};
+}
 
 Cycles cycles_in_nanoseconds(std::int64_t nanoseconds) {
   // Whole seconds and the rest apart, so the products stay far inside 64 bits.

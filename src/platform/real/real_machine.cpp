@@ -73,7 +73,9 @@ RealMachine::RealMachine(RealMachineOptions options)
   }
 }
 
-RealMachine::~RealMachine() { finish(); }
+RealMachine::~RealMachine() {
+  finish();
+}
 
 void RealMachine::finish() {
   if (finished_) return;
@@ -90,9 +92,15 @@ void RealMachine::wake(Wake reason) {
   {
     std::lock_guard lock(wake_mutex_);
     switch (reason) {
-      case Wake::key: ++key_wakes_; break;
-      case Wake::tick: ++tick_wakes_; break;
-      case Wake::signal: ++signal_wakes_; break;
+      case Wake::key:
+        ++key_wakes_;
+        break;
+      case Wake::tick:
+        ++tick_wakes_;
+        break;
+      case Wake::signal:
+        ++signal_wakes_;
+        break;
     }
   }
   woken_.notify_all();
@@ -117,9 +125,13 @@ TextModeFound RealMachine::text_mode_found() const {
   return TextModeFound{};
 }
 
-void RealMachine::present(const Frame& frame) { display_->show(frame, clock_.cycles()); }
+void RealMachine::present(const Frame& frame) {
+  display_->show(frame, clock_.cycles());
+}
 
-void RealMachine::write_stdout(std::string_view bytes) { write_all(STDOUT_FILENO, bytes); }
+void RealMachine::write_stdout(std::string_view bytes) {
+  write_all(STDOUT_FILENO, bytes);
+}
 
 bool RealMachine::read_stdin_line(std::string& line) {
   for (;;) {

@@ -16,7 +16,7 @@ namespace platform::real {
 enum class DisplayChoice {
   automatic,  // a terminal when one is attached, else none
   terminal,
-  window,     // a window is not built yet: it is a terminal for now
+  window,  // a window is not built yet: it is a terminal for now
   none,
 };
 

@@ -1,10 +1,12 @@
 #include "platform/real/signals.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::real {
@@ -14,22 +16,27 @@ namespace {
 // shell sees an honest exit status.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
 // Faults: handled on the alternate stack (a stack overflow is one of them), once only.
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGXCPU,
-                                 SIGXFSZ};
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                 SIGABRT, SIGSYS, SIGXCPU, SIGXFSZ};
 // The handlers that write to the terminal, held off while a frame is written.
-constexpr int writing_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM,
-                                   SIGUSR1, SIGUSR2, SIGTSTP};
+constexpr int writing_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP};
 // What helper threads never take, so the main thread receives it.
-constexpr int helper_blocked_signals[] = {SIGINT,  SIGTERM, SIGHUP,   SIGQUIT, SIGALRM, SIGUSR1,
-                                          SIGUSR2, SIGTSTP, SIGCONT,  SIGWINCH, SIGPIPE};
+constexpr int helper_blocked_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,  SIGALRM, SIGUSR1,
+                                          SIGUSR2, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
 
 constexpr std::size_t leave_capacity = 256;
+// How long a handler on another thread lets the main thread finish writing a frame. A terminal
+// that takes no output (a stopped terminal, a full pipe) must not keep the program from ending.
+constexpr long frame_wait_nanoseconds = 200'000'000;
 constexpr std::size_t alternate_stack_bytes = 64 * 1024;
 
 // Everything the handlers use. Static because a handler can reach nothing else.
 struct HandlerState {
   std::atomic<bool> active{false};
   std::atomic<bool> lent{false};
+  std::atomic<bool> writing_frame{false};
+  bool exit_hook_registered = false;
   int fd = -1;
   termios saved{};
   termios raw{};
@@ -40,7 +47,7 @@ struct HandlerState {
   std::atomic<bool> continued{false};
   int wake_read = -1;
   int wake_write = -1;
-  struct sigaction previous[NSIG]{};
+  struct sigaction previous[NSIG] {};
   stack_t previous_stack{};
   alignas(16) char alternate_stack[alternate_stack_bytes];
 };
@@ -62,6 +69,14 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 // modes of its own, and its screen is the child's.
 void restore_terminal() {
   if (!state.active.load() || state.lent.load()) return;
+  // The main thread holds these signals off while it writes a frame, so a handler that runs
+  // meanwhile runs on a thread of the tick source: it lets the frame end first.
+  long waited = 0;
+  while (state.writing_frame.load() && waited < frame_wait_nanoseconds) {
+    timespec pause_time{0, 1'000'000};
+    nanosleep(&pause_time, nullptr);
+    waited += pause_time.tv_nsec;
+  }
   const int current = state.leave_current.load();
   write_all(state.fd, state.leave[current], state.leave_length[current].load());
   tcsetattr(state.fd, TCSANOW, &state.saved);
@@ -161,6 +176,11 @@ void install(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, &state.previous[signal_number]);
 }
 
+// An exit() that skips the machine's destructor still leaves the terminal as it was found.
+void restore_at_exit() {
+  restore_terminal();
+}
+
 void fill_set(sigset_t& set, const int* begin, const int* end) {
   sigemptyset(&set);
   for (const int* signal_number = begin; signal_number != end; ++signal_number) {
@@ -191,6 +211,7 @@ TerminalSignals::TerminalSignals(int fd, const termios& saved, const termios& ra
   sigaltstack(&alternate, &state.previous_stack);
 
   state.active.store(true);
+  if (!state.exit_hook_registered) state.exit_hook_registered = std::atexit(restore_at_exit) == 0;
   for (int signal_number : ending_signals) install(signal_number, on_ending_signal, 0);
   for (int signal_number : fault_signals) {
     struct sigaction action {};
@@ -211,8 +232,10 @@ TerminalSignals::TerminalSignals(int fd, const termios& saved, const termios& ra
 
 TerminalSignals::~TerminalSignals() {
   restore();
-  for (int signal_number : ending_signals) sigaction(signal_number, &state.previous[signal_number], nullptr);
-  for (int signal_number : fault_signals) sigaction(signal_number, &state.previous[signal_number], nullptr);
+  for (int signal_number : ending_signals)
+    sigaction(signal_number, &state.previous[signal_number], nullptr);
+  for (int signal_number : fault_signals)
+    sigaction(signal_number, &state.previous[signal_number], nullptr);
   for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) {
     sigaction(signal_number, &state.previous[signal_number], nullptr);
   }
@@ -231,9 +254,17 @@ void TerminalSignals::set_leave_sequence(std::string_view bytes) {
   state.leave_current.store(next);
 }
 
-void TerminalSignals::set_lent(bool lent) { state.lent.store(lent); }
+void TerminalSignals::set_lent(bool lent) {
+  state.lent.store(lent);
+}
 
-int TerminalSignals::wake_fd() const { return state.wake_read; }
+void TerminalSignals::set_writing_frame(bool writing) {
+  state.writing_frame.store(writing);
+}
+
+int TerminalSignals::wake_fd() const {
+  return state.wake_read;
+}
 
 void TerminalSignals::drain_wake() {
   char bytes[64];
@@ -257,7 +288,9 @@ SignalBlock::SignalBlock() {
   pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-SignalBlock::~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+SignalBlock::~SignalBlock() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 ThreadSignalMask::ThreadSignalMask() {
   sigset_t set;
@@ -265,8 +298,12 @@ ThreadSignalMask::ThreadSignalMask() {
   pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-ThreadSignalMask::~ThreadSignalMask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+ThreadSignalMask::~ThreadSignalMask() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
-void suspend_process() { kill(getpid(), SIGTSTP); }
+void suspend_process() {
+  kill(getpid(), SIGTSTP);
+}
 
 }  // namespace platform::real

@@ -34,6 +34,8 @@ class TerminalSignals {
   // The bytes written to the terminal before its modes are put back: colours reset, cursor
   // shown and placed. Called with the signals blocked (see SignalBlock).
   void set_leave_sequence(std::string_view bytes);
+  // Set while the main thread writes a frame's bytes.
+  void set_writing_frame(bool writing);
   // While the terminal is lent to a child program, stopping and continuing leave its modes to
   // the child.
   void set_lent(bool lent);

@@ -28,7 +28,9 @@ int distance(Rgb colour, int red, int green, int blue) {
   return dr * dr + dg * dg + db * db;
 }
 
-void append_number(std::string& out, int value) { out += std::to_string(value); }
+void append_number(std::string& out, int value) {
+  out += std::to_string(value);
+}
 
 void append_one(std::string& out, ColourDepth depth, int selector, Rgb colour) {
   append_number(out, selector);

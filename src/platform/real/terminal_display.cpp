@@ -12,7 +12,8 @@ void TerminalDisplay::draw(Cycles now) {
   if (!frame_) return;
   if (const TextFrame* text = std::get_if<TextFrame>(&*frame_)) {
     blink_visible_ = raster::blink_visible_at(now);
-    session_.write_frame(renderer_.render(*text, size_, blink_visible_), renderer_.leave_sequence());
+    session_.write_frame(renderer_.render(*text, size_, blink_visible_),
+                         renderer_.leave_sequence());
   } else {
     // The text shadow no longer says what the terminal shows: the next text frame starts over.
     renderer_.forget();
@@ -34,8 +35,8 @@ void TerminalDisplay::update(Cycles now) {
   if (events.resized) size_ = session_.size();
   if (events.continued) renderer_.forget();
   const bool blink_turned = renderer_.shows_blinking_cells() &&
-                            raster::blink_visible_at(now) != blink_visible_ &&
-                            frame_ && std::holds_alternative<TextFrame>(*frame_);
+                            raster::blink_visible_at(now) != blink_visible_ && frame_ &&
+                            std::holds_alternative<TextFrame>(*frame_);
   if (events.resized || events.continued || blink_turned) draw(now);
 }
 
@@ -58,6 +59,8 @@ void TerminalDisplay::take_back(Cycles now) {
   draw(now);
 }
 
-void TerminalDisplay::finish() { session_.write_frame({}, renderer_.leave_sequence()); }
+void TerminalDisplay::finish() {
+  session_.write_frame({}, renderer_.leave_sequence());
+}
 
 }  // namespace platform::real

@@ -13,11 +13,19 @@ constexpr std::uint8_t delete_code = 0x7F;
 // Longer control sequences are not keys a terminal sends: cut off, they are one odd press.
 constexpr std::size_t longest_sequence = 32;
 
-KeyEvent character(std::uint8_t code) { return {KeyEvent::Kind::character, code, {}}; }
-KeyEvent no_character() { return {KeyEvent::Kind::no_character, 0, {}}; }
+KeyEvent character(std::uint8_t code) {
+  return {KeyEvent::Kind::character, code, {}};
+}
+KeyEvent no_character() {
+  return {KeyEvent::Kind::no_character, 0, {}};
+}
 
-bool is_parameter_or_intermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
-bool is_final(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_parameter_or_intermediate(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool is_final(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
 
 // The answers to the queries the program sends at start: the primary device attributes
 // (CSI ? ... c) and a mode report (CSI ? ... $ y).

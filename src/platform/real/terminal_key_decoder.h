@@ -57,11 +57,11 @@ class KeyDecoder {
   void abandon(std::vector<KeyEvent>& events);
 
   State state_ = State::ground;
-  std::string sequence_;      // the bytes of a control sequence after ESC [
-  char32_t code_point_ = 0;   // the UTF-8 character being read
+  std::string sequence_;     // the bytes of a control sequence after ESC [
+  char32_t code_point_ = 0;  // the UTF-8 character being read
   int continuations_left_ = 0;
   int continuation_count_ = 0;
-  bool alt_held_ = false;     // the character follows an Escape: an Alt combination
+  bool alt_held_ = false;  // the character follows an Escape: an Alt combination
   Milliseconds last_byte_{0};
 };
 

@@ -68,13 +68,20 @@ void TerminalKeyboard::resume() {
 void TerminalKeyboard::deliver(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
-      case KeyEvent::Kind::character: keyboard_.press(event.character); break;
-      case KeyEvent::Kind::no_character: keyboard_.press(std::nullopt); break;
-      case KeyEvent::Kind::break_key: keyboard_.press_break(); break;
+      case KeyEvent::Kind::character:
+        keyboard_.press(event.character);
+        break;
+      case KeyEvent::Kind::no_character:
+        keyboard_.press(std::nullopt);
+        break;
+      case KeyEvent::Kind::break_key:
+        keyboard_.press_break();
+        break;
       case KeyEvent::Kind::suspend:
         if (hooks_.suspend) hooks_.suspend();
         break;
-      case KeyEvent::Kind::report: break;  // a late answer to the start-up queries
+      case KeyEvent::Kind::report:
+        break;  // a late answer to the start-up queries
     }
   }
 }

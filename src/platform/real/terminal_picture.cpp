@@ -2,6 +2,8 @@
 
 namespace platform::real {
 
-std::string draw_picture(const GraphicsFrame&, TerminalSize) { return {}; }
+std::string draw_picture(const GraphicsFrame&, TerminalSize) {
+  return {};
+}
 
 }  // namespace platform::real

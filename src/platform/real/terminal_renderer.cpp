@@ -168,7 +168,8 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
 
   std::string cursor;
   visible_cursor_.reset();
-  if (frame.cursor_visible) visible_cursor_ = terminal_position(frame.cursor_row, frame.cursor_column);
+  if (frame.cursor_visible)
+    visible_cursor_ = terminal_position(frame.cursor_row, frame.cursor_column);
   if (!cells.empty() && cursor_shown_ != false) {
     // The cursor is hidden while cells are drawn, so it does not run across the screen.
     prefix += hide_cursor;

@@ -76,7 +76,7 @@ class TerminalRenderer {
   ColourState colour_state_ = ColourState::unknown;
   Rgb foreground_{0, 0, 0};
   Rgb background_{0, 0, 0};
-  int cursor_row_ = 0;     // where the terminal's cursor stands; 0 when not known
+  int cursor_row_ = 0;  // where the terminal's cursor stands; 0 when not known
   int cursor_column_ = 0;
   std::optional<bool> cursor_shown_;
   bool blinking_shown_ = false;

@@ -128,8 +128,10 @@ ProbeAnswer TerminalSession::probe(KeyDecoder& decoder) {
 void TerminalSession::write_frame(std::string_view bytes, std::string_view leave_sequence) {
   if (!started_ || finished_) return;
   SignalBlock block;
+  signals_->set_writing_frame(true);
   write_all(fd_, bytes);
   signals_->set_leave_sequence(leave_sequence);
+  signals_->set_writing_frame(false);
 }
 
 void TerminalSession::lend() {
