@@ -7,6 +7,7 @@
 
 #include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
+#include "screen/strings.h"
 
 namespace app {
 
