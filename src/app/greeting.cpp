@@ -9,6 +9,7 @@
 #include "greeting/system.h"
 #include "platform/real/open_tick_source.h"
 #include "platform/real/real_machine.h"
+#include "platform/real/signals.h"
 
 namespace {
 
@@ -24,16 +25,17 @@ int lowest_layer_failure(const char* text) {
 }
 
 int run() {
-  platform::real::EnvironmentSettings settings =
-      platform::real::settings_from_environment(platform::real::process_environment());
-  platform::real::RealMachineOptions options;
-  options.tick_source = platform::real::open_tick_source();
-  options.display = settings.display;
-  options.colour_depth = settings.colour_depth;
-  platform::real::RealMachine machine(std::move(options));
-  greeting::System system(machine);
+  std::unique_ptr<platform::real::TickSource> tick_source;
+  {
+    // The tick source's threads leave break, suspend and resize to the program's own thread.
+    platform::real::ThreadSignalMask threads_leave_signals_alone;
+    tick_source = platform::real::open_tick_source();
+  }
+  std::unique_ptr<platform::real::RealMachine> machine =
+      platform::real::make_real_machine(std::move(tick_source));
+  greeting::System system(*machine);
   greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
-  machine.finish();
+  machine->finish();
   return outcome.exit_code;
 }
 

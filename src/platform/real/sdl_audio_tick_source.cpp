@@ -59,6 +59,8 @@ std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open() {
 
 bool SdlAudioTickSource::open_device() {
   const SignalsBlocked blocked;
+  // The program handles its own signals: the terminal must be put back before it ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio_started_ = true;
 
