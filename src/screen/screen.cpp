@@ -127,10 +127,7 @@ void Screen::finish_run() {
   if (!operation_ran_) return;
   switch (mode_) {
     case ScreenMode::text:
-      if (text_.display_mode() != start_mode_) {
-        text_.start_afresh(start_mode_);
-        present_now();
-      }
+      if (text_.display_mode() != start_mode_) text_.start_afresh(start_mode_);
       break;
   }
   // The cursor mark comes back in the shape it had at start, which the run never changed.

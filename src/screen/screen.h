@@ -11,6 +11,7 @@
 
 #include "platform/frames.h"
 #include "platform/machine.h"
+#include "screen/strings.h"
 #include "screen/teletype_console.h"
 #include "screen/text_screen.h"
 

@@ -68,6 +68,18 @@ void TextScreen::locate(std::optional<int> row, std::optional<int> column,
   changed_ = true;
 }
 
+void TextScreen::print(std::string_view item, PrintTarget& target) {
+  const CursorPosition before = cursor_;
+  print_item(cursor_, item, target);
+  // Printed elsewhere, the text still moves the cursor that the frame shows.
+  if (cursor_ != before) changed_ = true;
+}
+
+void TextScreen::line_end(PrintTarget& target) {
+  print_line_end(cursor_, target);
+  changed_ = true;
+}
+
 bool TextScreen::select_text_mode(bool colour) {
   if (colour == colour_) return false;
   start_afresh({width_, colour});

@@ -45,8 +45,8 @@ class TextScreen : public PrintTarget {
 
   // Printing at the cursor onto a target: these cells, or a redirected output that the cursor
   // still keeps track of.
-  void print(std::string_view item, PrintTarget& target) { print_item(cursor_, item, target); }
-  void line_end(PrintTarget& target) { print_line_end(cursor_, target); }
+  void print(std::string_view item, PrintTarget& target);
+  void line_end(PrintTarget& target);
   int cursor_column() const { return reported_column(cursor_, width_); }
 
   // Mode 0 chosen while text mode is in force. The same colour setting changes nothing at all;
