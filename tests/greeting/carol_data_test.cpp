@@ -131,7 +131,7 @@ const std::map<int, CarolLayout>& expected_layouts() {
 }
 
 TEST(CarolTable, HoldsFifteenCarolsWithTheirHeadersPhrasesAndOrder) {
-  ASSERT_EQ(carol_table.size(), 15u);
+  static_assert(carol_table.size() == 15);
   for (const auto& [number, layout] : expected_layouts()) {
     SCOPED_TRACE("carol " + std::to_string(number));
     const Tune& tune = carol(number);
@@ -210,7 +210,7 @@ TEST(DayTable, GivesTheFixedDaysTheirCarols) {
   const std::map<int, int> fixed = {{3, 1},   {4, 2},   {6, 3},   {7, 4},   {9, 5},   {10, 6},
                                     {12, 7},  {13, 8},  {15, 9},  {16, 10}, {18, 11}, {19, 12},
                                     {21, 13}, {22, 14}, {24, 15}, {25, 7}};
-  EXPECT_EQ(day_table.size(), fixed.size());
+  static_assert(day_table.size() == 16);
   for (const auto& [day, number] : fixed) {
     EXPECT_EQ(carol_of_day(day), number) << "day " << day;
   }
@@ -225,7 +225,7 @@ TEST(DayTable, LeavesEveryThirdDayAndTheDaysOutsideTheSeasonToChance) {
 TEST(AnthemTable, LinesAndPhrasesHaveTheLengthsTheScreenAndTuneAreLaidOutFor) {
   const std::size_t lyric_lengths[] = {34, 18, 25, 37, 31, 28, 27, 18, 18, 37, 37};
   const std::size_t melody_lengths[] = {36, 0, 21, 25, 28, 20, 35, 30, 17, 28, 0};
-  ASSERT_EQ(anthem_table.size(), 11u);
+  static_assert(anthem_table.size() == 11);
   for (std::size_t row = 0; row < anthem_table.size(); ++row) {
     EXPECT_EQ(anthem_table[row].lyric.size(), lyric_lengths[row]) << "row " << row + 1;
     EXPECT_EQ(anthem_table[row].melody.size(), melody_lengths[row]) << "row " << row + 1;
