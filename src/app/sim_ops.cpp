@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "greeting/carols.h"
 #include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
 #include "screen/strings.h"
@@ -122,6 +123,16 @@ const std::vector<OpEntry>& op_table() {
       {"run_command", true, 0, 0,
        [](greeting::System& s, const OpArguments& a) {
          s.shell.run_command(a.text);
+         return none();
+       }},
+      {"play_carol", false, 1, 1,
+       [](greeting::System& s, const OpArguments& a) {
+         greeting::play_carol(s, *a.integer(0));
+         return none();
+       }},
+      {"play_random_carol", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         greeting::play_random_carol(s);
          return none();
        }},
       {"check_date", false, 0, 0,

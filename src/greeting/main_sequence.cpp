@@ -1,6 +1,8 @@
 #include "greeting/main_sequence.h"
 
+#include "greeting/carols.h"
 #include "greeting/clock_checks.h"
+#include "greeting/day_table.h"
 #include "greeting/countdown_texts.h"
 #include "screen/strings.h"
 
@@ -56,6 +58,11 @@ void run_greeting(System& system) {
                     true);
   screen.set_color(7, 1);
 
+  if (std::optional<int> number = carol_of_day(day)) {
+    play_carol(system, *number);
+  } else {
+    play_random_carol(system);
+  }
   system.clock.pause(1);
   screen.set_screen_mode(0);
   screen.clear();

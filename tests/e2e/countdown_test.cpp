@@ -73,23 +73,42 @@ TEST(Countdown, OtherDatesEndAfterTheFirstClear) {
   }
 }
 
+// The cycle at which the last tone of the run began to sound.
+platform::Cycles last_tone_cycle(const app::Simulation& simulation) {
+  platform::Cycles last = -1;
+  for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
+    if (tone.event == platform::sim::ToneEvent::Kind::tone) last = tone.cycle;
+  }
+  return last;
+}
+
 TEST(Countdown, TheLineStaysForTheCarolAndThePause) {
   app::Simulation simulation = run_on("12-20-2026");
-  // The pause of 18 clock ticks, counted from the one after it starts, separates the line from
-  // the cleared screen.
   const auto& frames = simulation.machine->frames();
+  const auto& tones = simulation.machine->tones();
   ASSERT_GE(frames.size(), 2u);
-  platform::Cycles shown_for = frames.back().cycle - frames[frames.size() - 2].cycle;
-  EXPECT_GT(shown_for, 17 * platform::clock_tick_cycles);
-  EXPECT_LE(shown_for, 18 * platform::clock_tick_cycles);
+  ASSERT_FALSE(tones.empty());
+  // The line is up before the first note and stays until the pause after the carol's last note
+  // has started; the pause lasts 18 clock ticks counted from the one after it starts.
+  const platform::TextFrame* line = countdown_frame(simulation);
+  ASSERT_NE(line, nullptr);
+  EXPECT_LE(frames[frames.size() - 2].cycle, tones.front().cycle);
+  platform::Cycles cleared_at = frames.back().cycle;
+  EXPECT_GT(cleared_at, last_tone_cycle(simulation));
+  EXPECT_LE(cleared_at - last_tone_cycle(simulation), 18 * platform::clock_tick_cycles);
+  // The end of the run silences the speaker where the screen was cleared.
+  EXPECT_NE(tones.back().event, platform::sim::ToneEvent::Kind::tone);
+  EXPECT_LE(tones.back().cycle, cleared_at);
 }
 
 TEST(Countdown, AKeyCutsTheLastPauseShort) {
   app::SimOptions options = options_on("12-23-2026");
   app::Simulation slow = app::simulate(options);
-  options.config.keys.push_back({0.0, *platform::sim::parse_key_script("{shift}")});
+  double pause_begins = static_cast<double>(last_tone_cycle(slow)) / platform::cycles_per_second;
+  options.config.keys.push_back({pause_begins + 0.1, *platform::sim::parse_key_script("{shift}")});
   app::Simulation quick = app::simulate(options);
-  EXPECT_LT(quick.machine->virtual_seconds(), slow.machine->virtual_seconds());
+  EXPECT_LT(quick.machine->virtual_seconds(), slow.machine->virtual_seconds() - 0.5);
+  EXPECT_GT(quick.machine->virtual_seconds(), pause_begins);
   expect_blue_and_blank(text_frame(quick.machine->frames().back().frame));
 }
 
