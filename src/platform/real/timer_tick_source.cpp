@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -28,7 +30,17 @@ void sleep_until(std::int64_t deadline_nanoseconds) {
   timespec deadline{};
   deadline.tv_sec = deadline_nanoseconds / nanoseconds_per_second;
   deadline.tv_nsec = deadline_nanoseconds % nanoseconds_per_second;
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  // The system call itself, not the library's wrapper: a wrapper that a time-shifting tool puts
+  // in front of it (faketime) shifts absolute deadlines of the monotonic clock too, which makes
+  // them invalid, and the ticks would then run as fast as the processor can go.
+  for (;;) {
+    long result = ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+    if (result == 0) return;
+    if (errno == EINTR) continue;
+    // A deadline the kernel refuses still must not turn the loop into a spin.
+    timespec pause{0, 1'000'000};
+    ::syscall(SYS_nanosleep, &pause, nullptr);
+    return;
   }
 }
 
