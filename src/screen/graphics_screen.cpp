@@ -142,7 +142,7 @@ void GraphicsScreen::draw_glyph(int row, int column, std::span<const std::uint8_
   for (int line = 0; line < cell_pixels; ++line) {
     for (int bit = 0; bit < cell_pixels; ++bit) {
       const bool set = (glyph[line] >> (cell_pixels - 1 - bit)) & 1;
-      set_pixel(left + bit, top + line, set ? text_attribute : background_attribute);
+      set_pixel(left + bit, top + line, set ? character_attribute : background_attribute);
     }
   }
 }

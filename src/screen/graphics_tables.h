@@ -19,7 +19,7 @@ inline constexpr int background_attribute = 0;
 inline constexpr int highest_attribute = 3;
 // Used where an operation is given attribute -1, and for every character of text.
 inline constexpr int default_drawing_attribute = 3;
-inline constexpr int text_attribute = 3;
+inline constexpr int character_attribute = 3;
 
 inline constexpr int highest_colour = 15;
 inline constexpr int colour_count = 16;
