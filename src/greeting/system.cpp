@@ -4,7 +4,7 @@ namespace greeting {
 
 System::System(platform::Machine& machine)
     : machine(machine),
-      screen(machine),
+      screen(machine, variables),
       music(machine, variables),
       clock(machine),
       shell(machine, screen, music),

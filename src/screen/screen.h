@@ -1,16 +1,20 @@
 // The screen service, one per run: every screen operation of the program comes through here. It
 // completes the start of the run on the first operation, checks the arguments that every mode
-// shares, sends each operation to the side of the screen in force, sends printed text to a
-// redirected standard output instead of the cells, and shows the picture through the machine.
+// shares, sends each operation to the side of the screen in force (the text screen, or the
+// graphics screen with its 40 by 25 grid of glyph cells), sends printed text to a redirected
+// standard output instead of the screen, and shows the picture through the machine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
+#include "host/variables.h"
 #include "platform/frames.h"
 #include "platform/machine.h"
+#include "screen/graphics_screen.h"
 #include "screen/strings.h"
 #include "screen/teletype_console.h"
 #include "screen/text_screen.h"
@@ -19,19 +23,23 @@ namespace screen {
 
 // The screen modes the service offers. Every operation that differs between modes switches on
 // it, so a mode added here shows each place that has to learn it.
-enum class ScreenMode { text = 0 };
+enum class ScreenMode { text = 0, graphics = 1 };
 
 class Screen : public platform::FrameSource {
  public:
-  explicit Screen(platform::Machine& machine);
+  // The variables are what the figure notation's X command and "=" numbers refer to.
+  Screen(platform::Machine& machine, const host::Variables& variables);
   ~Screen() override;
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
   // Every value left out keeps its setting; a value given must lie in 0 to 255 before the
-  // operation looks at its own ranges, else "Illegal function call".
+  // operation looks at its own ranges, else "Illegal function call". In text mode the values are
+  // foreground, background and border; in graphics mode background and palette.
   void set_color(std::optional<int> first = std::nullopt, std::optional<int> second = std::nullopt,
                  std::optional<int> third = std::nullopt, std::optional<int> fourth = std::nullopt);
+  // No area or area 0 clears the whole screen, area 2 the text window; area 1 clears the
+  // graphics screen's viewport and does nothing in text mode.
   void clear(std::optional<int> area = std::nullopt);
   void locate(std::optional<int> row = std::nullopt, std::optional<int> column = std::nullopt,
               std::optional<int> cursor_shown = std::nullopt,
@@ -42,12 +50,29 @@ class Screen : public platform::FrameSource {
   void line_end();
   // The cursor's column, 1 when the line is full.
   std::int16_t cursor_column();
-  // Mode 0 is the text screen. A mode above 2 is refused, and so are the graphics modes, which
-  // this screen does not offer.
+  // Mode 0 is the text screen, mode 1 the graphics screen; mode 2 is refused, as is anything
+  // above it. A switch to the mode and settings already in force does nothing at all.
   void set_screen_mode(std::optional<int> mode = std::nullopt,
                        std::optional<int> colour_switch = std::nullopt,
                        std::optional<int> active_page = std::nullopt,
                        std::optional<int> visual_page = std::nullopt);
+
+  // Shows an attribute in another colour from now on; colour -1 does nothing on any display.
+  // In graphics mode attributes 0 to 3 take colour numbers 0 to 15; in text mode attributes 0
+  // to 15 take palette values 0 to 63.
+  void remap_palette(int attribute, std::int32_t colour);
+
+  // The drawing operations of the graphics screen; each fails with "Illegal function call" in
+  // text mode. An attribute left out keeps the drawing attribute in force.
+  void plot_point(float x, float y, std::optional<int> attribute = std::nullopt);
+  // The filled box; a style left out is solid, and a filled box is solid whatever the style.
+  void fill_box(float x1, float y1, float x2, float y2, std::optional<int> attribute = std::nullopt,
+                std::optional<int> style = std::nullopt);
+  void draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  void draw_figure(std::string_view text);
+  // A paint left out is the drawing attribute in force; a border left out is the paint.
+  void paint_region(float x, float y, std::optional<int> paint = std::nullopt,
+                    std::optional<int> border = std::nullopt);
 
   // While a command of the command processor runs its output begins at the cursor, which is
   // shown meanwhile; the program writes through program_console().
@@ -63,6 +88,9 @@ class Screen : public platform::FrameSource {
 
   ScreenMode mode() const { return mode_; }
   const TextScreen& text() const { return text_; }
+  const GraphicsScreen& graphics() const { return graphics_; }
+  // The text cursor of the graphics screen's character grid.
+  CursorPosition graphics_cursor() const { return graphics_cursor_; }
 
   bool frame_changed() const override;
   platform::Frame take_frame() override;
@@ -71,13 +99,30 @@ class Screen : public platform::FrameSource {
   void begin_operation();
   static void check_byte_arguments(std::initializer_list<std::optional<int>> arguments);
   void print_with_target(std::string_view item, bool line_end);
+  void select_text(std::optional<int> colour_switch, std::optional<int> active_page,
+                   std::optional<int> visual_page);
+  void select_graphics(std::optional<int> colour_switch, std::optional<int> active_page,
+                       std::optional<int> visual_page);
+  // Text mode in a display mode other than the one shown: the screen and its palette afresh.
+  void start_text_afresh(TextDisplayMode mode);
+  void remap_text_palette(int attribute, std::int32_t colour);
+  void mark_drawing();
+  // The drawing attribute an operation keeps when its attribute is left out.
+  int attribute_or_current(std::optional<int> attribute) const;
   // Shows the picture at once: a change of display mode is seen without waiting for a wait.
   void present_now();
 
   platform::Machine& machine_;
+  const host::Variables& variables_;
   const TextDisplayMode start_mode_;
   TextScreen text_;
   TeletypeConsole console_;
+  GraphicsScreen graphics_;
+  CursorPosition graphics_cursor_;
+  // The text mode's palette registers: the standard colours unless remapped.
+  std::array<std::uint8_t, 16> text_palette_ = platform::standard_text_palette;
+  bool text_palette_changed_ = false;
+  bool graphics_changed_ = false;
   ScreenMode mode_ = ScreenMode::text;
   bool operation_ran_ = false;
 };

@@ -49,7 +49,8 @@ void countdown_line(Screen& screen) {
 
 TEST(Screen, TheMachineShowsTheCountdownBeforeItWaits) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   countdown_line(screen);
   EXPECT_TRUE(machine.frames().empty());
   machine.wait(platform::cycles_per_second / 10);
@@ -82,7 +83,8 @@ TEST(Screen, ValuesOutsideAByteFailAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine machine(console_config());
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     screen.set_color(7, 1, 3);
     screen.locate(5, 5);
     EXPECT_EQ(failure_of([&] { c.call(screen); }), illegal_function_call);
@@ -91,7 +93,7 @@ TEST(Screen, ValuesOutsideAByteFailAndChangeNothing) {
   }
 }
 
-TEST(Screen, ModesOtherThanTextAndBadModeCallsAreRefused) {
+TEST(Screen, ModesAboveGraphicsAndBadModeCallsAreRefused) {
   struct Case {
     std::string_view name;
     std::optional<int> mode, colour_switch, active_page, visual_page;
@@ -101,7 +103,6 @@ TEST(Screen, ModesOtherThanTextAndBadModeCallsAreRefused) {
       {"no argument at all", none, none, none, none},
       {"mode 3", 3, none, none, none},
       {"mode 13", 13, none, none, none},
-      {"mode 1, no colour graphics here", 1, 0, none, none},
       {"mode 2", 2, none, none, none},
       {"active page 1", 0, 1, 1, none},
       {"visual page 1", 0, 1, 0, 1},
@@ -110,7 +111,8 @@ TEST(Screen, ModesOtherThanTextAndBadModeCallsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine machine(console_config());
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     screen.set_color(7, 1, 3);
     screen.clear();
     screen.print_text("kept");
@@ -129,7 +131,8 @@ TEST(Screen, TextModeAgainInTheColourTextModeChangesNothing) {
                                            std::optional<int>(7)}) {
     SCOPED_TRACE(colour_switch.value_or(-1));
     SimulatedMachine machine(console_config());
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     countdown_line(screen);
     machine.present_pending();
     const platform::TextFrame before = shown(machine);
@@ -142,7 +145,8 @@ TEST(Screen, TextModeAgainInTheColourTextModeChangesNothing) {
 
 TEST(Screen, TheBlackAndWhiteVariantStartsTheDisplayAfreshAtOnce) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   countdown_line(screen);
   screen.set_screen_mode(0, 0);
   // Shown at the switch itself, without a wait.
@@ -194,7 +198,8 @@ TEST(Screen, RedirectedOutputGetsThePrintedBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine machine(redirected_config());
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     c.prints(screen);
     EXPECT_EQ(machine.stdout_bytes(), c.bytes);
     // The cells are not written, though the cursor moves as it would on them.
@@ -206,7 +211,8 @@ TEST(Screen, RedirectedOutputGetsThePrintedBytes) {
 
 TEST(Screen, RedirectedOutputKeepsTheColumnForFitting) {
   SimulatedMachine machine(redirected_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   screen.print_text("1234567");
   EXPECT_EQ(screen.cursor_column(), 8);
   screen.line_end();
@@ -216,7 +222,8 @@ TEST(Screen, RedirectedOutputKeepsTheColumnForFitting) {
 
 TEST(Screen, TheConsoleOutputGetsNothing) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   screen.print_text("abc", true);
   EXPECT_EQ(machine.stdout_bytes(), "");
   EXPECT_EQ(row_text(screen.text(), 1, 1, 3), "abc");
@@ -235,7 +242,8 @@ TEST(Screen, ACursorFoundOnRow25IsBroughtUpByTheFirstOperation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine machine(console_config(80, 25));
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     EXPECT_EQ(screen.text().cursor().row, 25);
     c.first(screen);
     EXPECT_EQ(screen.text().cursor().row, 24);
@@ -247,7 +255,8 @@ TEST(Screen, ACursorFoundOnRow25IsBroughtUpByTheFirstOperation) {
 
 TEST(Screen, TheEndOfARunThatNeverUsedTheScreenLeavesItAlone) {
   SimulatedMachine machine(console_config(80, 25));
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   screen.finish_run();
   EXPECT_TRUE(machine.frames().empty());
   EXPECT_EQ(screen.text().cursor().row, 25);
@@ -257,7 +266,8 @@ TEST(Screen, TheEndOfARunInTheStartModeKeepsTheScreen) {
   for (int width : {80, 40}) {
     SCOPED_TRACE(width);
     SimulatedMachine machine(console_config(width));
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     screen.set_color(7, 1, 3);
     screen.clear();
     screen.locate(10, 3);
@@ -275,7 +285,8 @@ TEST(Screen, TheEndOfARunInTheStartModeKeepsTheScreen) {
 
 TEST(Screen, TheEndOfARunPutsBackADifferentStartMode) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   countdown_line(screen);
   screen.set_screen_mode(0, 0);
   screen.print_text("black and white");
@@ -291,7 +302,8 @@ TEST(Screen, TheEndOfARunPutsBackADifferentStartMode) {
 
 TEST(Screen, AFortyColumnStartStaysFortyColumnsWide) {
   SimulatedMachine machine(console_config(40));
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   EXPECT_EQ(failure_of([&] { screen.locate(1, 41); }), illegal_function_call);
   screen.locate(1, 35);
   screen.print_text("too long");
@@ -302,7 +314,8 @@ TEST(Screen, AFortyColumnStartStaysFortyColumnsWide) {
 
 TEST(Screen, TheCursorShowsWhileAProgramRuns) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   screen.set_color(0, 2, 2);
   screen.clear();
   screen.locate(11, 1);
@@ -322,7 +335,8 @@ TEST(Screen, TheCursorShowsWhileAProgramRuns) {
 
 TEST(Screen, AProgramThatLeavesTheCursorOnRow25BringsTheWindowUp) {
   SimulatedMachine machine(console_config());
-  Screen screen(machine);
+  host::Variables variables;
+  Screen screen(machine, variables);
   screen.locate(25, 1);
   screen.print_text("foot");
   screen.locate(24, 1);
@@ -337,7 +351,8 @@ TEST(Screen, AProgramThatLeavesTheCursorOnRow25BringsTheWindowUp) {
 TEST(Screen, DetachesItselfFromTheMachine) {
   SimulatedMachine machine(console_config());
   {
-    Screen screen(machine);
+    host::Variables variables;
+    Screen screen(machine, variables);
     screen.print_text("gone");
   }
   // A machine that outlives its screen asks nothing of it.
