@@ -1,6 +1,7 @@
 // greeting: the program itself, on the real machine.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -31,8 +32,15 @@ int run() {
     platform::real::ThreadSignalMask threads_leave_signals_alone;
     tick_source = platform::real::open_tick_source();
   }
+  // Closing the window ends the run at once, as a normal end does: the sound fades, the window
+  // closes, a terminal is put back, and the process ends with code 0.
+  platform::real::RealMachine* running = nullptr;
   std::unique_ptr<platform::real::RealMachine> machine =
-      platform::real::make_real_machine(std::move(tick_source));
+      platform::real::make_real_machine(std::move(tick_source), [&running] {
+        running->finish();
+        std::exit(0);
+      });
+  running = machine.get();
   greeting::System system(*machine);
   greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
   machine->finish();

@@ -7,10 +7,13 @@
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "platform/real/program_runner.h"
 #include "platform/real/signals.h"
 #include "platform/real/terminal_display.h"
+#include "platform/real/window_console.h"
+#include "platform/real/window_display.h"
 
 namespace platform::real {
 namespace {
@@ -41,8 +44,19 @@ RealMachine::RealMachine(RealMachineOptions options)
   assert(tick_source_ != nullptr);
   KeyDecoder decoder;
 
-  // A window is not built yet: asked for, it is the terminal.
-  if (options.display != DisplayChoice::none) {
+  // The displays the choice names, in order: the first that opens shows the frames.
+  for (DisplayKind kind : displays_to_try(options.display, options.desktop)) {
+    if (display_) break;
+    if (kind == DisplayKind::window) {
+      if (std::unique_ptr<WindowDisplay> window = WindowDisplay::open(keyboard_)) {
+        window_ = window.get();
+        display_ = std::move(window);
+        on_close_ = std::move(options.on_close);
+        stdin_is_console_ = is_window_console(STDIN_FILENO);
+        stdout_is_console_ = is_window_console(STDOUT_FILENO);
+      }
+      continue;
+    }
     auto session = std::make_unique<TerminalSession>(open_display_terminal());
     if (session->start()) {
       ProbeAnswer answer = session->probe(decoder);
@@ -59,8 +73,9 @@ RealMachine::RealMachine(RealMachineOptions options)
   }
   if (!display_) display_ = std::make_unique<NoDisplay>();
 
-  // Without a terminal to draw on, keys still come from standard input when it is one.
-  if (!session_ && options.keys != KeyInput::none && stdin_is_console_) {
+  // Without a terminal to draw on, keys still come from standard input when it is one; a window
+  // takes the keys typed into it, and the terminal it was started from is left alone.
+  if (!session_ && !window_ && options.keys != KeyInput::none && stdin_is_console_) {
     auto session = std::make_unique<TerminalSession>(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
     if (session->start()) session_ = std::move(session);
   }
@@ -104,6 +119,7 @@ void RealMachine::wake(Wake reason) {
     }
   }
   woken_.notify_all();
+  if (window_ != nullptr) window_->wake_up();
 }
 
 void RealMachine::start_ticks(TickHandler handler) {
@@ -184,12 +200,19 @@ WaitEnd RealMachine::wait_for_event(Cycles deadline) {
     const Cycles now = clock_.cycles();
     if (now >= deadline) return WaitEnd::deadline;
 
+    const Cycles until = std::min(deadline, display_->next_update(now));
+    if (window_ != nullptr && !window_->closed()) {
+      // The window's events are taken on this thread; the other wake-ups end its sleep.
+      lock.unlock();
+      wait_for_window(until);
+      continue;
+    }
+
     const std::uint64_t signal_wakes_seen = signal_wakes_;
     const auto woken = [&] {
       return key_wakes_ != key_wakes_reported_ || tick_wakes_ != tick_wakes_reported_ ||
              signal_wakes_ != signal_wakes_seen;
     };
-    const Cycles until = std::min(deadline, display_->next_update(now));
     if (until == no_deadline) {
       woken_.wait(lock, woken);
     } else {
@@ -198,12 +221,29 @@ WaitEnd RealMachine::wait_for_event(Cycles deadline) {
   }
 }
 
-std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source) {
-  const EnvironmentSettings settings = settings_from_environment(process_environment());
+void RealMachine::wait_for_window(Cycles until) {
+  std::optional<std::chrono::milliseconds> timeout;
+  if (until != no_deadline) {
+    const std::int64_t nanoseconds_left =
+        clock_.monotonic_nanoseconds_at(until) - clock_.monotonic_nanoseconds_at(clock_.cycles());
+    // Rounded up, so the sleep does not end just short of the deadline and spin to it.
+    timeout = std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(std::max<std::int64_t>(nanoseconds_left, 0)));
+  }
+  window_->wait_for_events(timeout);
+  if (window_->closed() && on_close_) on_close_();
+}
+
+std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source,
+                                               std::function<void()> on_close) {
+  const std::vector<std::string> environment = process_environment();
+  const EnvironmentSettings settings = settings_from_environment(environment);
   RealMachineOptions options;
   options.tick_source = std::move(tick_source);
   options.display = settings.display;
   options.colour_depth = settings.colour_depth;
+  options.desktop = desktop_in_environment(environment);
+  options.on_close = std::move(on_close);
   return std::make_unique<RealMachine>(std::move(options));
 }
 

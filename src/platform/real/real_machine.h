@@ -1,15 +1,16 @@
 // The real machine: the system clock, the tick source for the fast tick and the speaker, a
-// terminal for the screen and the keys (or nothing where there is no terminal), the process's
-// standard handles and environment, and child programs started with posix_spawn.
+// terminal or a window for the screen and the keys (or nothing where there is neither), the
+// process's standard handles and environment, and child programs started with posix_spawn.
 //
 // The program's thread waits on a condition variable that the keyboard reader, the tick source
-// and the signal events wake: a waiting program uses no processor time. The terminal is put
-// back as it was found by finish() or the destructor, and by the signal handlers on every other
-// way out.
+// and the signal events wake, or, with a window, in the window's event wait, which the same
+// wake-ups end: a waiting program uses no processor time. The terminal is put back as it was
+// found by finish() or the destructor, and by the signal handlers on every other way out.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/real/terminal_session.h"
 
 namespace platform::real {
+
+class WindowDisplay;
 
 class RealMachine : public Machine {
  public:
@@ -63,8 +66,9 @@ class RealMachine : public Machine {
   ProgramStart run_program(const std::string& path, const std::string& tail,
                            ProgramConsole& console) override;
 
-  // Whether frames go to a terminal.
+  // Whether frames go to a terminal, or to a window.
   bool has_terminal_display() const { return terminal_display_; }
+  bool has_window_display() const { return window_ != nullptr; }
 
  protected:
   WaitEnd wait_for_event(Cycles deadline) override;
@@ -72,6 +76,8 @@ class RealMachine : public Machine {
  private:
   enum class Wake { key, tick, signal };
   void wake(Wake reason);
+  // Sleeps in the window's event wait until `until` at the latest; a close calls on_close_.
+  void wait_for_window(Cycles until);
 
   PosixClock clock_;
   std::unique_ptr<TickSource> tick_source_;
@@ -82,6 +88,8 @@ class RealMachine : public Machine {
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;
   bool terminal_display_ = false;
+  WindowDisplay* window_ = nullptr;  // the display, when it is a window
+  std::function<void()> on_close_;
   std::unique_ptr<TerminalKeyboard> reader_;
   std::string stdin_buffer_;  // read from standard input, not yet handed out as lines
   bool stdin_ended_ = false;
@@ -99,6 +107,8 @@ class RealMachine : public Machine {
 };
 
 // The real machine for this process: the display and colours as the environment says.
-std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source);
+// `on_close` is called when the user closes the window (see RealMachineOptions).
+std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source,
+                                               std::function<void()> on_close = {});
 
 }  // namespace platform::real

@@ -38,6 +38,29 @@ EnvironmentSettings settings_from_environment(const std::vector<std::string>& en
   return settings;
 }
 
+bool desktop_in_environment(const std::vector<std::string>& environment) {
+  for (std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    std::optional<std::string_view> value = value_of(environment, name);
+    if (value && !value->empty()) return true;
+  }
+  return false;
+}
+
+std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop) {
+  switch (choice) {
+    case DisplayChoice::automatic:
+      if (desktop) return {DisplayKind::terminal, DisplayKind::window};
+      return {DisplayKind::terminal};
+    case DisplayChoice::terminal:
+      return {DisplayKind::terminal};
+    case DisplayChoice::window:
+      return {DisplayKind::window, DisplayKind::terminal};
+    case DisplayChoice::none:
+      return {};
+  }
+  return {};
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> entries;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

@@ -1,8 +1,10 @@
 // How the real machine is set up: the tick source, the display, and the keys. The platform's
 // own settings come from the environment: GREETING_DISPLAY=terminal|window|none forces the
-// display, and COLORTERM=truecolor|24bit lets the terminal take 24-bit colours.
+// display, COLORTERM=truecolor|24bit lets the terminal take 24-bit colours, and DISPLAY or
+// WAYLAND_DISPLAY name a desktop a window can open on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +16,20 @@
 namespace platform::real {
 
 enum class DisplayChoice {
-  automatic,  // a terminal when one is attached, else none
+  automatic,  // a terminal when one is attached, else a window on a desktop, else none
   terminal,
-  window,  // a window is not built yet: it is a terminal for now
+  window,  // a window, else the terminal when no window opens
   none,
 };
 
+// What can show the frames, in the order a choice tries them; the first that opens is used,
+// and when none does, nothing is shown.
+enum class DisplayKind { terminal, window };
+std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop);
+
 enum class KeyInput {
   automatic,  // the display's terminal, or standard input when it is a terminal
-  none,       // no keys at all
+  none,       // no keys from a terminal (a window still takes the keys typed into it)
 };
 
 struct RealMachineOptions {
@@ -31,6 +38,11 @@ struct RealMachineOptions {
   KeyInput keys = KeyInput::automatic;
   ColourDepth colour_depth = ColourDepth::palette256;
   DisplayClass display_class = DisplayClass::vga;
+  // Whether a desktop is there for a window when the choice is automatic.
+  bool desktop = false;
+  // Called on the program's thread, from inside a wait, when the user closes the window. It is
+  // meant to end the process; should it return, the run goes on with nothing shown.
+  std::function<void()> on_close;
 };
 
 // The settings found in an environment of NAME=VALUE entries: the display choice and the
@@ -41,6 +53,9 @@ struct EnvironmentSettings {
   friend bool operator==(const EnvironmentSettings&, const EnvironmentSettings&) = default;
 };
 EnvironmentSettings settings_from_environment(const std::vector<std::string>& environment);
+
+// Whether the environment names a desktop: DISPLAY or WAYLAND_DISPLAY set and not empty.
+bool desktop_in_environment(const std::vector<std::string>& environment);
 
 // The process's environment, entries in order.
 std::vector<std::string> process_environment();
