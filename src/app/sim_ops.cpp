@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "greeting/canada_day.h"
 #include "greeting/carols.h"
 #include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
@@ -29,6 +30,12 @@ struct OpArguments {
     std::optional<double> value = number(index);
     if (!value) return std::nullopt;
     return static_cast<int>(*value);
+  }
+  // A pixel coordinate as the screen takes it, in single precision.
+  std::optional<float> coordinate(std::size_t index) const {
+    std::optional<double> value = number(index);
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
   }
   static std::optional<double> parse(std::string_view word) {
     double value = 0;
@@ -93,6 +100,40 @@ const std::vector<OpEntry>& op_table() {
          s.screen.set_screen_mode(a.integer(0), a.integer(1), a.integer(2), a.integer(3));
          return none();
        }},
+      {"remap_palette", false, 2, 2,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.remap_palette(*a.integer(0), *a.integer(1));
+         return none();
+       }},
+      {"plot_point", false, 2, 3,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.plot_point(*a.coordinate(0), *a.coordinate(1), a.integer(2));
+         return none();
+       }},
+      {"fill_box", false, 4, 6,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.fill_box(*a.coordinate(0), *a.coordinate(1), *a.coordinate(2), *a.coordinate(3),
+                           a.integer(4), a.integer(5));
+         return none();
+       }},
+      {"draw_line", false, 4, 4,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.draw_line(static_cast<std::int16_t>(*a.integer(0)),
+                            static_cast<std::int16_t>(*a.integer(1)),
+                            static_cast<std::int16_t>(*a.integer(2)),
+                            static_cast<std::int16_t>(*a.integer(3)));
+         return none();
+       }},
+      {"draw_figure", true, 0, 0,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.draw_figure(a.text);
+         return none();
+       }},
+      {"paint_region", false, 2, 4,
+       [](greeting::System& s, const OpArguments& a) {
+         s.screen.paint_region(*a.coordinate(0), *a.coordinate(1), a.integer(2), a.integer(3));
+         return none();
+       }},
       {"play", true, 0, 0,
        [](greeting::System& s, const OpArguments& a) {
          s.music.play(a.text);
@@ -133,6 +174,11 @@ const std::vector<OpEntry>& op_table() {
       {"play_random_carol", false, 0, 0,
        [](greeting::System& s, const OpArguments&) {
          greeting::play_random_carol(s);
+         return none();
+       }},
+      {"show_canada_day", false, 0, 0,
+       [](greeting::System& s, const OpArguments&) {
+         greeting::show_canada_day(s);
          return none();
        }},
       {"check_date", false, 0, 0,

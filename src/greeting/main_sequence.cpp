@@ -1,5 +1,6 @@
 #include "greeting/main_sequence.h"
 
+#include "greeting/canada_day.h"
 #include "greeting/carols.h"
 #include "greeting/clock_checks.h"
 #include "greeting/day_table.h"
@@ -46,6 +47,7 @@ void run_greeting(System& system) {
   check_date(system);
   check_time(system);
 
+  if (date_begins_with(system, "07-01")) show_canada_day(system);
   if (!date_begins_with(system, "12")) host::end_run();
   const std::int16_t day = day_of_month(system);
   if (day < 3 || day > 26) host::end_run();

@@ -1,0 +1,47 @@
+#include "greeting/canada_day.h"
+
+#include "greeting/anthem_table.h"
+#include "greeting/leaf_figure.h"
+
+namespace greeting {
+
+namespace {
+
+void draw_flag(screen::Screen& screen) {
+  for (const FlagBand& band : flag_bands) {
+    screen.fill_box(flag_x + band.x1_offset, flag_y + band.y1_offset, flag_x + band.x2_offset,
+                    flag_y + band.y2_offset, band.attribute, solid_style);
+  }
+  screen.plot_point(flag_x + leaf_start_x_offset, flag_y + leaf_start_y_offset, flag_red);
+  for (std::string_view text : leaf_outline) screen.draw_figure(text);
+  screen.paint_region(flag_x + leaf_fill_x_offset, flag_y + leaf_fill_y_offset, flag_red,
+                      border_same_as_paint);
+}
+
+}  // namespace
+
+void show_canada_day(System& system) {
+  screen::Screen& screen = system.screen;
+
+  screen.set_screen_mode(graphics_mode, with_colour);
+  screen.set_color(background_dark_grey, palette_green_red_brown);
+  screen.remap_palette(flag_white, light_grey);
+  screen.locate(greeting_row, greeting_column);
+  screen.print_text(canada_day_greeting, true);
+  draw_flag(screen);
+
+  // Every line is on screen before the music starts; the phrases then join without a gap, and
+  // the closing note sounds on into the pause.
+  int row = lyrics_row_before_first;
+  for (const AnthemRow& line : anthem_table) {
+    screen.locate(++row, lyrics_column);
+    screen.print_text(line.lyric, true);
+  }
+  for (const AnthemRow& line : anthem_table) system.music.play(line.melody);
+  system.clock.pause(1);
+
+  screen.set_screen_mode(text_mode);
+  screen.set_color(after_foreground, after_background, after_border);
+}
+
+}  // namespace greeting
