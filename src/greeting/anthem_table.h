@@ -20,7 +20,7 @@ struct AnthemRow {
 inline constexpr std::array<AnthemRow, 11> anthem_table = {{
     {"O Canada! Our home and native land", "o3mnt120l4 e2 g.g8 c2. d efga d2. p4"},
     {"True patriot love ", ""},
-    {"in all thy sons command. ", "e2f#.f#8 g2.abbaa g2."},
+    {"in all thy sons command. ", "e2f#.f#8g2.ab>cde<a2."},
     {"With glowing hearts we see thee rise,", "p4 g2 a.g8 o4c2. o3b agf2"},
     {"The True North strong and free!", "e2 f4. e8 a2. g4 f4 e4 d2 p4"},
     {"From far and wide, O Canada,", "g2 g#.a8 b2. p4 o4c2"},
