@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "pty_test_console.h"
+
 namespace platform::real {
 namespace {
 
@@ -38,12 +40,27 @@ TEST(ProgramRunner, StartFailuresMeanMemoryOrNotStartable) {
     ProgramStart wanted;
   };
   const Case cases[] = {
-      {ENOMEM, ProgramStart::not_enough_memory}, {ENOENT, ProgramStart::not_startable},
-      {EACCES, ProgramStart::not_startable},     {ENOEXEC, ProgramStart::not_startable},
-      {E2BIG, ProgramStart::not_startable},      {ENOTDIR, ProgramStart::not_startable},
+      {ENOMEM, ProgramStart::not_enough_memory}, {EAGAIN, ProgramStart::not_enough_memory},
+      {ENOENT, ProgramStart::not_startable},     {EACCES, ProgramStart::not_startable},
+      {ENOEXEC, ProgramStart::not_startable},    {E2BIG, ProgramStart::not_startable},
+      {ENOTDIR, ProgramStart::not_startable},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(start_failure_of(test.error_number), test.wanted) << test.error_number;
+  }
+}
+
+TEST(ProgramRunner, TheCurrentAttributeIsFoundAndNothingIsLeftChanged) {
+  for (std::uint8_t attribute : {0x07, 0x4F, 0x9E, 0x20}) {
+    GridConsole console(80, attribute);
+    console.set_cell(1, 1, {'Q', 0x35});
+    console.row = 25;
+    console.column = 80;
+    EXPECT_EQ(current_attribute_of(console), attribute);
+    EXPECT_EQ(console.cell(1, 1), (TextCell{'Q', 0x35}));
+    EXPECT_EQ(console.row_text(2), "");
+    EXPECT_EQ(console.row, 25);
+    EXPECT_EQ(console.column, 80);
   }
 }
 
@@ -73,21 +90,35 @@ class ProgramRunnerFiles : public ::testing::Test {
     chmod(path.c_str(), mode);
     return path;
   }
+  ProgramStart run(const std::string& path, const std::string& tail) {
+    return runner_.run(path, tail, console_, ChildStreams{});
+  }
 
   std::string folder_;
   std::string record_;
+  KeyboardBuffer keyboard_;
+  ProgramRunner runner_{keyboard_, ProgramDisplay{}};
+  GridConsole console_;
 };
 
 TEST_F(ProgramRunnerFiles, ChildGetsTheTailAsArgumentsAndTheEnvironmentUnchanged) {
   setenv("RECORDER_CHECK", "unchanged value", 1);
-  EXPECT_EQ(run_and_wait(ARGV_RECORDER, "/C TIME \"now\" | more\r"), ProgramStart::started);
-  EXPECT_EQ(read_record(), std::string("3\n") + ARGV_RECORDER +
-                               "\n/C\nTIME \"now\" | more\nunchanged value\n" +
-                               "interrupt default\n");
-
-  EXPECT_EQ(run_and_wait(ARGV_RECORDER, ""), ProgramStart::started);
-  EXPECT_EQ(read_record(),
-            std::string("1\n") + ARGV_RECORDER + "\nunchanged value\ninterrupt default\n");
+  struct Case {
+    const char* tail;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"/C DATE", {"/C", "DATE"}},
+      {"/C TIME \"now\" | more\r", {"/C", "TIME \"now\" | more"}},
+      {"", {}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(run(ARGV_RECORDER, test.tail), ProgramStart::started);
+    std::string wanted = std::to_string(test.arguments.size() + 1) + "\n" + ARGV_RECORDER + "\n";
+    for (const std::string& argument : test.arguments) wanted += argument + "\n";
+    wanted += "unchanged value\ninterrupt default\n";
+    EXPECT_EQ(read_record(), wanted) << test.tail;
+  }
 }
 
 TEST_F(ProgramRunnerFiles, FilesThatCannotRunAreNotStartable) {
@@ -103,23 +134,13 @@ TEST_F(ProgramRunnerFiles, FilesThatCannotRunAreNotStartable) {
       {"not executable", plain},
       {"no known format", garbage},
       {"a folder", folder_},
+      {"below a file", plain + "/inside"},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(run_and_wait(test.path, "/C DATE\r"), ProgramStart::not_startable) << test.name;
+    EXPECT_EQ(run(test.path, "/C DATE\r"), ProgramStart::not_startable) << test.name;
   }
-}
-
-TEST_F(ProgramRunnerFiles, InterruptHandlingIsPutBackAfterTheChild) {
-  struct sigaction mine {};
-  mine.sa_handler = [](int) {};
-  sigemptyset(&mine.sa_mask);
-  struct sigaction before {};
-  sigaction(SIGINT, &mine, &before);
-  run_and_wait(ARGV_RECORDER, "");
-  struct sigaction after {};
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, mine.sa_handler);
-  sigaction(SIGINT, &before, nullptr);
+  // The console is not touched for a program that never started.
+  EXPECT_FALSE(console_.frame_changed());
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "platform/real/program_runner.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 
-extern char** environ;
+#include "platform/real/pty_keys.h"
+#include "platform/real/vterm_console.h"
 
 namespace platform::real {
 
@@ -24,78 +30,185 @@ std::vector<std::string> program_arguments(const std::string& path, const std::s
   return arguments;
 }
 
-ProgramStart start_failure_of(int error_number) {
-  return error_number == ENOMEM ? ProgramStart::not_enough_memory : ProgramStart::not_startable;
+std::uint8_t current_attribute_of(ProgramConsole& console) {
+  const int row = console.cursor_row();
+  const int column = console.cursor_column();
+  const TextCell kept = console.cell(1, 1);
+  console.set_cursor(1, 1);
+  console.teletype(' ');
+  const std::uint8_t attribute = console.cell(1, 1).attribute;
+  console.set_cell(1, 1, kept);
+  console.set_cursor(row, column);
+  return attribute;
 }
 
 namespace {
 
-// SIGINT and SIGQUIT ignored for as long as it lives, their former handling put back after.
-class InterruptsIgnored {
- public:
-  InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &interrupt_);
-    sigaction(SIGQUIT, &ignore, &quit_);
-  }
-  ~InterruptsIgnored() {
-    sigaction(SIGINT, &interrupt_, nullptr);
-    sigaction(SIGQUIT, &quit_, nullptr);
-  }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+using Clock = std::chrono::steady_clock;
 
- private:
-  struct sigaction interrupt_ {};
-  struct sigaction quit_ {};
-};
+// The machine's signal events (a new terminal size, a return from a stop) do not wake the
+// runner, so it looks at the display at least this often while nothing else happens.
+constexpr int longest_sleep_milliseconds = 250;
 
-// The child's starting state: every signal unblocked, and those this process ignores back to
-// their defaults (handled ones return to their defaults by themselves).
-class SpawnAttributes {
+// Once the child has ended, whatever it left running may hold its terminal open: what arrives
+// within this time is still shown, and then the command is over.
+constexpr auto drain_after_end = std::chrono::milliseconds(500);
+
+// One child's run: its terminal's output into the emulator and the console, the keys and the
+// emulator's replies out to the terminal, until the child has ended and its output is read.
+class ChildRun {
  public:
-  SpawnAttributes() {
-    posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
-      sigaddset(&defaults, signal_number);
+  ChildRun(PtyProcess& process, ProgramConsole& console, CursorCell cursor,
+           KeyboardBuffer& keyboard, const ProgramDisplay& display, int keys_signal,
+           ChildStreams streams)
+      : process_(process),
+        emulator_(
+            console, cursor, [&console] { return current_attribute_of(console); },
+            [this](std::string_view reply) { input_.append(reply); }),
+        keyboard_(keyboard),
+        display_(display),
+        keys_signal_(keys_signal),
+        streams_(streams) {}
+
+  void run() {
+    take_keys();
+    for (;;) {
+      send_input();
+      if (!process_.running() && (!terminal_open_ || Clock::now() >= drain_deadline_)) break;
+      if (!terminal_open_ && process_.exit_watch() < 0) {
+        // Nothing can tell the child's end but the end itself.
+        process_.wait();
+        continue;
+      }
+      wait_and_handle();
+      if (emulator_.copy_back() && display_.show) display_.show();
     }
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
 
  private:
-  posix_spawnattr_t attributes_;
+  void wait_and_handle() {
+    std::array<pollfd, 3> watched{};
+    std::size_t count = 0;
+    const std::size_t terminal = terminal_open_ ? count++ : watched.size();
+    if (terminal < watched.size()) {
+      watched[terminal] = {process_.master(),
+                           static_cast<short>(POLLIN | (input_.empty() ? 0 : POLLOUT)), 0};
+    }
+    const std::size_t keys = count++;
+    watched[keys] = {keys_signal_, POLLIN, 0};
+    const std::size_t ended =
+        process_.running() && process_.exit_watch() >= 0 ? count++ : watched.size();
+    if (ended < watched.size()) watched[ended] = {process_.exit_watch(), POLLIN, 0};
+
+    int timeout = longest_sleep_milliseconds;
+    if (display_.refresh) {
+      const int refresh = display_.refresh();
+      if (refresh >= 0) timeout = std::min(timeout, refresh);
+    }
+    if (!process_.running()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(drain_deadline_ - Clock::now());
+      timeout = std::clamp(static_cast<int>(left.count()), 0, timeout);
+    }
+    if (poll(watched.data(), count, timeout) <= 0) return;
+
+    if (watched[keys].revents != 0) {
+      std::uint64_t signalled = 0;
+      while (read(keys_signal_, &signalled, sizeof signalled) > 0) {
+      }
+      take_keys();
+    }
+    if (terminal < watched.size() && (watched[terminal].revents & (POLLIN | POLLHUP | POLLERR))) {
+      read_output();
+    }
+    if (ended < watched.size() && watched[ended].revents != 0) {
+      process_.wait();
+      drain_deadline_ = Clock::now() + drain_after_end;
+    }
+  }
+
+  void take_keys() {
+    if (keyboard_.break_pending()) {
+      keyboard_.clear_break();
+      input_.push_back(break_byte);
+    }
+    if (streams_.input != ChildInput::keyboard) return;
+    while (const std::optional<std::uint8_t> key = keyboard_.read_key()) {
+      input_ += child_input_of_key(*key, erase_character());
+    }
+  }
+
+  // The erase character the child's terminal is set to now: a child may choose its own.
+  std::uint8_t erase_character() const {
+    termios modes{};
+    if (tcgetattr(process_.master(), &modes) != 0 || modes.c_cc[VERASE] == _POSIX_VDISABLE) {
+      return default_erase_character;
+    }
+    return modes.c_cc[VERASE];
+  }
+
+  void send_input() {
+    while (!input_.empty() && terminal_open_) {
+      const ssize_t written = write(process_.master(), input_.data(), input_.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno == EAGAIN) return;
+      // A terminal that no one reads any more takes no input: what was typed is lost.
+      if (written <= 0) {
+        input_.clear();
+        return;
+      }
+      input_.erase(0, static_cast<std::size_t>(written));
+    }
+  }
+
+  void read_output() {
+    std::array<char, 4096> bytes;
+    for (;;) {
+      const ssize_t count = read(process_.master(), bytes.data(), bytes.size());
+      if (count > 0) {
+        emulator_.write(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno == EAGAIN) return;
+      // The master reads EIO once no one holds the terminal open any more: its output is over.
+      terminal_open_ = false;
+      return;
+    }
+  }
+
+  PtyProcess& process_;
+  VtermConsole emulator_;
+  KeyboardBuffer& keyboard_;
+  const ProgramDisplay& display_;
+  int keys_signal_;
+  ChildStreams streams_;
+  std::string input_;  // bytes for the child's terminal not yet written
+  bool terminal_open_ = true;
+  Clock::time_point drain_deadline_{};
 };
 
 }  // namespace
 
-ProgramStart run_and_wait(const std::string& path, const std::string& tail) {
-  std::vector<std::string> arguments = program_arguments(path, tail);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+ProgramRunner::ProgramRunner(KeyboardBuffer& keyboard, ProgramDisplay display)
+    : keyboard_(keyboard),
+      display_(std::move(display)),
+      keys_signal_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-  InterruptsIgnored interrupts_ignored;
-  SpawnAttributes attributes;
-  pid_t child = 0;
-  // posix_spawn, not posix_spawnp: the path is used as it is, never searched for.
-  const int error_number =
-      posix_spawn(&child, path.c_str(), nullptr, attributes.get(), argv.data(), environ);
-  if (error_number != 0) return start_failure_of(error_number);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+void ProgramRunner::keys_arrived() {
+  const std::uint64_t one = 1;
+  // A full counter already wakes the runner: a write that fails loses nothing.
+  [[maybe_unused]] const ssize_t written = write(keys_signal_.get(), &one, sizeof one);
+}
+
+ProgramStart ProgramRunner::run(const std::string& path, const std::string& tail,
+                                ProgramConsole& console, ChildStreams streams) {
+  const CursorCell cursor{console.cursor_row(), console.cursor_column()};
+  PtyProcess process;
+  const ProgramStart start =
+      process.start(path, program_arguments(path, tail), TextFrame::rows, console.width(), streams);
+  if (start != ProgramStart::started) return start;
+  ChildRun child(process, console, cursor, keyboard_, display_, keys_signal_.get(), streams);
+  child.run();
   return ProgramStart::started;
 }
 

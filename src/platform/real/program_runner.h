@@ -1,12 +1,19 @@
-// Starting a child program the way the command processor is started: the path, then "/C" and
-// the command text as one argument, and nothing in between that could parse the text (no shell).
-// The child gets the environment unchanged and this process's standard handles and terminal.
+// Running a child program the way the command processor is run: the path, then "/C" and the
+// command text as one argument, and nothing in between that could parse the text (no shell).
+// The child gets the environment unchanged and a terminal of its own the size of the text
+// screen; what it writes there lands in the screen's cells, and the keys typed meanwhile are its
+// input.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_buffer.h"
 #include "platform/machine.h"
+#include "platform/real/pty_file.h"
+#include "platform/real/pty_process.h"
 
 namespace platform::real {
 
@@ -15,12 +22,39 @@ namespace platform::real {
 // that closes a tail is not part of any argument.
 std::vector<std::string> program_arguments(const std::string& path, const std::string& tail);
 
-// What a failed start means to the program: wanting memory, or a file that cannot be run.
-ProgramStart start_failure_of(int error_number);
+// The attribute that `console` writes printable characters in. The console has no way to say
+// it, so one blank is written and the cell and cursor are put back as they were.
+std::uint8_t current_attribute_of(ProgramConsole& console);
 
-// Starts the program and waits for it to end. While it runs, Ctrl+C and Ctrl+\ on the terminal
-// belong to the child: this process ignores SIGINT and SIGQUIT meanwhile, as the standard
-// system() does, and the child starts with them in their default state.
-ProgramStart run_and_wait(const std::string& path, const std::string& tail);
+// What the machine does for the runner while the child runs. Either may be left empty.
+struct ProgramDisplay {
+  // Shows the console's cells as they now stand.
+  std::function<void()> show;
+  // Brings the picture up to date by itself (a blink phase, a new terminal size) and says in
+  // how many milliseconds it next wants to, or a negative number for never.
+  std::function<int()> refresh;
+};
+
+class ProgramRunner {
+ public:
+  ProgramRunner(KeyboardBuffer& keyboard, ProgramDisplay display);
+  ProgramRunner(const ProgramRunner&) = delete;
+  ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+  // Tells the runner that keys have arrived; safe to call from any thread at any time.
+  void keys_arrived();
+
+  // Starts the program on its terminal and returns when it has ended and all it wrote is on
+  // the console. The cursor it leaves becomes the console's. A break typed meanwhile goes to
+  // the child as its interrupt character, and characters go to it as its input when `streams`
+  // gives it the keyboard; they stay in the buffer otherwise.
+  ProgramStart run(const std::string& path, const std::string& tail, ProgramConsole& console,
+                   ChildStreams streams);
+
+ private:
+  KeyboardBuffer& keyboard_;
+  ProgramDisplay display_;
+  OwnedFile keys_signal_;  // an event counter written by keys_arrived()
+};
 
 }  // namespace platform::real

@@ -173,15 +173,41 @@ bool RealMachine::read_stdin_line(std::string& line) {
 
 ProgramStart RealMachine::run_program(const std::string& path, const std::string& tail,
                                       ProgramConsole& console) {
-  // The child has the terminal to itself: our reader stops first, so no key of the child's is
-  // taken from it, and the modes go back to the ones the shell left.
-  if (reader_) reader_->pause();
-  display_->lend(console.cursor_row(), console.cursor_column());
-  if (session_) session_->lend();
-  const ProgramStart result = run_and_wait(path, tail);
-  if (session_) session_->take_back();
-  display_->take_back(clock_.cycles());
-  if (reader_) reader_->resume();
+  // The child runs on a terminal of its own whose cells are the text screen's. Our reader goes
+  // on taking the keys, which the runner hands to the child, and what the child writes is shown
+  // as it comes through the screen, the frame source.
+  ProgramDisplay display;
+  display.show = [this] { present_pending(); };
+  display.refresh = [this] {
+    if (window_ != nullptr && !window_->closed()) {
+      // The window's events, its keys among them, come only to this thread: it looks at them
+      // about as often as the window is drawn.
+      wait_for_window(clock_.cycles());
+      return 16;
+    }
+    const Cycles now = clock_.cycles();
+    display_->update(now);
+    const Cycles next = display_->next_update(now);
+    if (next == no_deadline) return -1;
+    const std::int64_t nanoseconds =
+        clock_.monotonic_nanoseconds_at(next) - clock_.monotonic_nanoseconds_at(now);
+    // Rounded up, so the runner does not wake just short of the change and look again at once.
+    return static_cast<int>(std::max<std::int64_t>(nanoseconds, 0) / 1'000'000 + 1);
+  };
+  // A child shares the handles that are not the console, as it would its parent's.
+  ChildStreams streams;
+  if (!stdin_is_console_) {
+    streams.input = ChildInput::standard_input;
+  } else if (!reader_ && window_ == nullptr) {
+    streams.input = ChildInput::nothing;
+  }
+  if (!stdout_is_console_) streams.output = ChildOutput::standard_output;
+
+  ProgramRunner runner(keyboard_, std::move(display));
+  // Keys pressed while the child runs are the child's: they wake the runner, not the program.
+  keyboard_.on_press([&runner] { runner.keys_arrived(); });
+  const ProgramStart result = runner.run(path, tail, console, streams);
+  keyboard_.on_press([this] { wake(Wake::key); });
   return result;
 }
 
