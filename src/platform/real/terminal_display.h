@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/real/display.h"
+#include "platform/real/terminal_picture.h"
 #include "platform/real/terminal_renderer.h"
 #include "platform/real/terminal_session.h"
 
@@ -23,9 +24,12 @@ class TerminalDisplay : public Display {
 
  private:
   void draw(Cycles now);
+  void forget();
+  std::string leave_sequence() const;
 
   TerminalSession& session_;
   TerminalRenderer renderer_;
+  TerminalPicture picture_;
   TerminalSize size_;
   std::optional<Frame> frame_;
   bool blink_visible_ = true;  // the phase the last drawing used

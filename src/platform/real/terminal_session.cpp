@@ -1,26 +1,21 @@
 #include "platform/real/terminal_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "platform/real/real_machine_options.h"
 
 namespace platform::real {
 namespace {
 
-// The longest wait for the terminal's answers at start. A terminal answers in a few
-// milliseconds; one that never does costs only this once.
+// The longest wait for each round of the terminal's answers at start. A terminal answers in a
+// few milliseconds; one that never does costs only this once.
 constexpr std::chrono::milliseconds probe_time_out{150};
-
-// Asks the mode of synchronized output (DECRQM 2026), then the primary device attributes,
-// which every terminal answers: that answer ends the wait.
-const char* const probe_query = "\x1b[?2026$p\x1b[c";
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -42,12 +37,6 @@ termios raw_modes(termios modes) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
-}
-
-// Whether a mode report says synchronized output can be switched: "?2026;1$y" (set) or
-// "?2026;2$y" (reset). 0 is an unknown mode, 3 and 4 permanently set or reset.
-bool reports_synchronized_output(const std::string& report) {
-  return report == "?2026;1$y" || report == "?2026;2$y";
 }
 
 KeyDecoder::Milliseconds steady_now() {
@@ -94,34 +83,24 @@ TerminalSize TerminalSession::size() const {
 
 ProbeAnswer TerminalSession::probe(KeyDecoder& decoder) {
   ProbeAnswer answer;
+  const TerminalEnvironment environment = terminal_environment_from(process_environment());
+  ProbeListener listener;
   // The Linux console takes the mode query's intermediate byte for the end of the sequence and
-  // shows the rest; it has no synchronized output anyway.
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strcmp(term, "linux") == 0) return answer;
-
-  write_all(fd_, probe_query);
-  const auto give_up = steady_now() + probe_time_out;
-  bool attributes_seen = false;
-  while (!attributes_seen) {
-    const auto left = give_up - steady_now();
-    if (left.count() <= 0) break;
-    pollfd watched{fd_, POLLIN, 0};
-    const int ready = poll(&watched, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (watched.revents & POLLIN) == 0) break;
-    char bytes[256];
-    const ssize_t count = read(fd_, bytes, sizeof bytes);
-    if (count <= 0) break;
-    for (KeyEvent& event : decoder.feed({bytes, static_cast<std::size_t>(count)}, steady_now())) {
-      if (event.kind != KeyEvent::Kind::report) {
-        answer.keys.push_back(std::move(event));
-      } else if (reports_synchronized_output(event.report)) {
-        answer.synchronized_output = true;
-      } else if (event.report.back() == 'c') {
-        attributes_seen = true;
-      }
+  // shows the rest; it has no synchronized output and no pictures anyway.
+  if (!environment.linux_console) {
+    write_all(fd_, first_probe_query);
+    const bool answered = read_probe_round(fd_, listener, decoder, answer.keys, probe_time_out);
+    if (answered && asks_kitty(environment, listener)) {
+      write_all(fd_, kitty_probe_query);
+      read_probe_round(fd_, listener, decoder, answer.keys, probe_time_out);
+    }
+    for (KeyEvent& key : listener.finish(decoder, steady_now())) {
+      answer.keys.push_back(std::move(key));
     }
   }
+  answer.synchronized_output = listener.synchronized_output();
+  answer.pictures = picture_support_for(environment, listener);
+  pictures_ = answer.pictures;
   return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/real/signals.h"
 #include "platform/real/terminal_key_decoder.h"
 #include "platform/real/terminal_layout.h"
+#include "platform/real/terminal_probe.h"
 
 namespace platform::real {
 
@@ -24,6 +25,7 @@ int open_display_terminal();
 // What the terminal said to the start-up queries, and the keys typed meanwhile.
 struct ProbeAnswer {
   bool synchronized_output = false;
+  PictureSupport pictures;
   std::vector<KeyEvent> keys;
 };
 
@@ -43,8 +45,11 @@ class TerminalSession {
   TerminalSignals& signals() { return *signals_; }
 
   TerminalSize size() const;
-  // Asks whether the terminal takes synchronized output, waiting a short time for the answer.
+  // Asks whether the terminal takes synchronized output and pictures, waiting a short time
+  // for the answers.
   ProbeAnswer probe(KeyDecoder& decoder);
+  // What the probe found the terminal's pictures may use.
+  PictureSupport pictures() const { return pictures_; }
 
   // Writes a frame's bytes in one go, with the signals that write to the terminal held off, and
   // the leave sequence that goes with the new picture.
@@ -63,6 +68,7 @@ class TerminalSession {
   bool finished_ = false;
   termios saved_{};
   termios raw_{};
+  PictureSupport pictures_;
   std::unique_ptr<TerminalSignals> signals_;
 };
 
