@@ -20,9 +20,11 @@ constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 // not rush through every tick it missed: it goes on from the latest one due.
 constexpr std::int64_t catch_up_limit_nanoseconds = 100'000'000;
 
+// Read and slept on through the system calls themselves, so that the thread's clock and its
+// deadlines agree even when a time-shifting wrapper (faketime) stands in front of the library.
 std::int64_t monotonic_nanoseconds() {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
   return now.tv_sec * nanoseconds_per_second + now.tv_nsec;
 }
 
@@ -30,9 +32,8 @@ void sleep_until(std::int64_t deadline_nanoseconds) {
   timespec deadline{};
   deadline.tv_sec = deadline_nanoseconds / nanoseconds_per_second;
   deadline.tv_nsec = deadline_nanoseconds % nanoseconds_per_second;
-  // The system call itself, not the library's wrapper: a wrapper that a time-shifting tool puts
-  // in front of it (faketime) shifts absolute deadlines of the monotonic clock too, which makes
-  // them invalid, and the ticks would then run as fast as the processor can go.
+  // A wrapper in front of the library's call would shift absolute deadlines of the monotonic
+  // clock, making them invalid, and the ticks would then run as fast as the processor can go.
   for (;;) {
     long result = ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
     if (result == 0) return;
