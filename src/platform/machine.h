@@ -69,8 +69,12 @@ class ProgramConsole {
   virtual ~ProgramConsole() = default;
   virtual int width() const = 0;  // columns; there are always 25 rows
   virtual int cursor_row() const = 0;
+  // Width + 1 when the line is full: the next character goes to the next line first.
   virtual int cursor_column() const = 0;
+  // Takes the column width + 1 too, giving the cursor back as a full line.
   virtual void set_cursor(int row, int column) = 0;
+  // The attribute the program's text is written in: the one the screen would print in now.
+  virtual std::uint8_t attribute() const = 0;
   virtual TextCell cell(int row, int column) const = 0;
   virtual void set_cell(int row, int column, TextCell cell) = 0;
   // Writes one byte at the cursor as a teletype does: printable characters in the attribute of

@@ -14,7 +14,7 @@ constexpr std::uint8_t carriage_return = 13;
 }  // namespace
 
 void TeletypeConsole::set_cursor(int row, int column) {
-  text_.set_cursor({std::clamp(row, 1, screen_rows), std::clamp(column, 1, text_.width())});
+  text_.set_cursor({std::clamp(row, 1, screen_rows), std::clamp(column, 1, text_.width() + 1)});
 }
 
 platform::TextCell TeletypeConsole::cell(int row, int column) const {

@@ -17,8 +17,9 @@ class TeletypeConsole : public platform::ProgramConsole {
   int cursor_row() const override { return text_.cursor().row; }
   // Width + 1 when the system's last character filled the line.
   int cursor_column() const override { return text_.cursor().column; }
-  // A position off the screen is brought to its nearest cell.
+  // A position off the screen is brought to its nearest cell, or to the full line.
   void set_cursor(int row, int column) override;
+  std::uint8_t attribute() const override { return text_.colours().attribute; }
   platform::TextCell cell(int row, int column) const override;
   void set_cell(int row, int column, platform::TextCell cell) override;
   // Printable bytes take the screen's current attribute, which the system sets just before it

@@ -21,6 +21,7 @@ class GridConsole : public ProgramConsole {
   int width() const override { return width_; }
   int cursor_row() const override { return row_; }
   int cursor_column() const override { return column_; }
+  std::uint8_t attribute() const override { return 0x07; }
   void set_cursor(int row, int column) override {
     row_ = row;
     column_ = column;

@@ -50,20 +50,6 @@ TEST(ProgramRunner, StartFailuresMeanMemoryOrNotStartable) {
   }
 }
 
-TEST(ProgramRunner, TheCurrentAttributeIsFoundAndNothingIsLeftChanged) {
-  for (std::uint8_t attribute : {0x07, 0x4F, 0x9E, 0x20}) {
-    GridConsole console(80, attribute);
-    console.set_cell(1, 1, {'Q', 0x35});
-    console.row = 25;
-    console.column = 80;
-    EXPECT_EQ(current_attribute_of(console), attribute);
-    EXPECT_EQ(console.cell(1, 1), (TextCell{'Q', 0x35}));
-    EXPECT_EQ(console.row_text(2), "");
-    EXPECT_EQ(console.row, 25);
-    EXPECT_EQ(console.column, 80);
-  }
-}
-
 class ProgramRunnerFiles : public ::testing::Test {
  protected:
   void SetUp() override {

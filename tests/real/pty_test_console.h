@@ -21,7 +21,7 @@ class GridConsole : public ProgramConsole, public FrameSource {
   int column = 1;
   int cursor_moves = 0;
 
-  std::uint8_t attribute() const { return attribute_; }
+  std::uint8_t attribute() const override { return attribute_; }
 
   int width() const override { return width_; }
   int cursor_row() const override { return row; }

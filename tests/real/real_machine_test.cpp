@@ -195,6 +195,7 @@ class FixedConsole : public ProgramConsole {
   int cursor_row() const override { return 12; }
   int cursor_column() const override { return 1; }
   void set_cursor(int, int) override { ++changes; }
+  std::uint8_t attribute() const override { return 0x07; }
   TextCell cell(int, int) const override { return {}; }
   void set_cell(int, int, TextCell) override { ++changes; }
   void teletype(std::uint8_t) override { ++changes; }

@@ -86,7 +86,10 @@ TEST(TeletypeConsole, ALineFeedAtTheFootScrollsAll25Rows) {
 TEST(TeletypeConsole, CellsAndCursorOutsideTheScreenAreKeptInside) {
   ConsoleFixture fixture(40);
   fixture.console.set_cursor(30, 50);
-  EXPECT_EQ(fixture.cursor(), (CursorPosition{25, 40}));
+  EXPECT_EQ(fixture.cursor(), (CursorPosition{25, 41}));  // as far as a full line
+  fixture.console.set_cursor(3, 41);
+  EXPECT_EQ(fixture.cursor(), (CursorPosition{3, 41}));
+  EXPECT_EQ(fixture.console.attribute(), fixture.text.colours().attribute);
   fixture.console.set_cursor(0, -4);
   EXPECT_EQ(fixture.cursor(), (CursorPosition{1, 1}));
   fixture.console.set_cell(2, 41, {'x', 0x70});

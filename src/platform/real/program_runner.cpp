@@ -30,18 +30,6 @@ std::vector<std::string> program_arguments(const std::string& path, const std::s
   return arguments;
 }
 
-std::uint8_t current_attribute_of(ProgramConsole& console) {
-  const int row = console.cursor_row();
-  const int column = console.cursor_column();
-  const TextCell kept = console.cell(1, 1);
-  console.set_cursor(1, 1);
-  console.teletype(' ');
-  const std::uint8_t attribute = console.cell(1, 1).attribute;
-  console.set_cell(1, 1, kept);
-  console.set_cursor(row, column);
-  return attribute;
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -63,7 +51,7 @@ class ChildRun {
            ChildStreams streams)
       : process_(process),
         emulator_(
-            console, cursor, [&console] { return current_attribute_of(console); },
+            console, cursor, [&console] { return console.attribute(); },
             [this](std::string_view reply) { input_.append(reply); }),
         keyboard_(keyboard),
         display_(display),

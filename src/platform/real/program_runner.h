@@ -22,10 +22,6 @@ namespace platform::real {
 // that closes a tail is not part of any argument.
 std::vector<std::string> program_arguments(const std::string& path, const std::string& tail);
 
-// The attribute that `console` writes printable characters in. The console has no way to say
-// it, so one blank is written and the cell and cursor are put back as they were.
-std::uint8_t current_attribute_of(ProgramConsole& console);
-
 // What the machine does for the runner while the child runs. Either may be left empty.
 struct ProgramDisplay {
   // Shows the console's cells as they now stand.
