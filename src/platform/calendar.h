@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace platform {
 
 inline std::int64_t days_from_civil(int year, int month, int day) {
@@ -33,6 +35,25 @@ inline int weekday(int year, int month, int day) {
 inline bool valid_date(int year, int month, int day) {
   using namespace std::chrono;
   return year_month_day{std::chrono::year{year} / month / day}.ok();
+}
+
+// The hundredths of a second since midnight of a clock reading.
+inline std::int64_t hundredths_of_day(const LocalTime& time) {
+  return ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
+}
+
+// The clock reading `hundredths` hundredths of a second into the day `days` after 1970-01-01.
+inline LocalTime local_time_of(std::int64_t days, std::int64_t hundredths) {
+  const CivilDate date = civil_from_days(days);
+  LocalTime time;
+  time.year = date.year;
+  time.month = date.month;
+  time.day = date.day;
+  time.hour = static_cast<int>(hundredths / 360'000);
+  time.minute = static_cast<int>(hundredths / 6'000 % 60);
+  time.second = static_cast<int>(hundredths / 100 % 60);
+  time.hundredths = static_cast<int>(hundredths % 100);
+  return time;
 }
 
 }  // namespace platform

@@ -51,26 +51,14 @@ std::int64_t nanoseconds_in_cycles(Cycles cycles) {
 }
 
 std::int64_t local_nanoseconds_of(const LocalTime& time) {
-  const std::int64_t hundredths =
-      ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
   return days_from_civil(time.year, time.month, time.day) * nanoseconds_per_day +
-         hundredths * (nanoseconds_per_second / 100);
+         hundredths_of_day(time) * (nanoseconds_per_second / 100);
 }
 
 LocalTime local_time_of(std::int64_t local_nanoseconds) {
   const std::int64_t day = floor_divide(local_nanoseconds, nanoseconds_per_day);
-  const std::int64_t hundredths =
-      (local_nanoseconds - day * nanoseconds_per_day) / (nanoseconds_per_second / 100);
-  const CivilDate date = civil_from_days(day);
-  LocalTime time;
-  time.year = date.year;
-  time.month = date.month;
-  time.day = date.day;
-  time.hour = static_cast<int>(hundredths / 360'000);
-  time.minute = static_cast<int>(hundredths / 6'000 % 60);
-  time.second = static_cast<int>(hundredths / 100 % 60);
-  time.hundredths = static_cast<int>(hundredths % 100);
-  return time;
+  return platform::local_time_of(
+      day, (local_nanoseconds - day * nanoseconds_per_day) / (nanoseconds_per_second / 100));
 }
 
 PosixClock::PosixClock(ClockSources sources) : sources_(std::move(sources)) {

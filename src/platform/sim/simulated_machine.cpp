@@ -20,10 +20,6 @@ Cycles cycles_for_hundredths(std::int64_t hundredths) {
   return (hundredths * cycles_per_second + 99) / 100;
 }
 
-std::int64_t hundredths_of_day(const LocalTime& time) {
-  return ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
-}
-
 Cycles floor_div(Cycles value, Cycles divisor) {
   Cycles quotient = value / divisor;
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
@@ -59,17 +55,7 @@ LocalTime SimulatedMachine::local_now() const {
   Cycles total = start_time_of_day_ + now_ + clock_offset_;
   std::int64_t day = start_day_ + floor_div(total, cycles_per_day);
   Cycles of_day = total - floor_div(total, cycles_per_day) * cycles_per_day;
-  std::int64_t hundredths = of_day * 100 / cycles_per_second;
-  CivilDate date = civil_from_days(day);
-  LocalTime time;
-  time.year = date.year;
-  time.month = date.month;
-  time.day = date.day;
-  time.hour = static_cast<int>(hundredths / 360'000);
-  time.minute = static_cast<int>(hundredths / 6'000 % 60);
-  time.second = static_cast<int>(hundredths / 100 % 60);
-  time.hundredths = static_cast<int>(hundredths % 100);
-  return time;
+  return local_time_of(day, of_day * 100 / cycles_per_second);
 }
 
 void SimulatedMachine::set_local_time(const LocalTime& now) {
