@@ -12,9 +12,6 @@ constexpr std::uint8_t control_z = 0x1A;
 constexpr std::uint8_t delete_code = 0x7F;
 // Longer control sequences are not keys a terminal sends: cut off, they are one odd press.
 constexpr std::size_t longest_sequence = 32;
-// Longer answers are still read to their end, but only this much of them is kept.
-constexpr std::size_t longest_string_report = 256;
-constexpr std::uint8_t bell = 7;
 
 KeyEvent character(std::uint8_t code) {
   return {KeyEvent::Kind::character, code, {}};
@@ -60,10 +57,6 @@ std::vector<KeyEvent> KeyDecoder::expire(Milliseconds now) {
     // Nothing followed: the Escape key itself.
     events.push_back(character(key_escape));
     state_ = State::ground;
-  } else if ((state_ == State::string_report || state_ == State::string_report_escape) &&
-             sequence_.size() > 1) {
-    // An answer that never finished is no key anybody pressed.
-    reset();
   } else {
     abandon(events);
   }
@@ -91,11 +84,6 @@ void KeyDecoder::end_control_sequence(std::vector<KeyEvent>& events) {
   reset();
 }
 
-void KeyDecoder::end_string_report(std::vector<KeyEvent>& events) {
-  events.push_back({KeyEvent::Kind::report, 0, sequence_});
-  reset();
-}
-
 void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
   switch (state_) {
     case State::ground:
@@ -106,11 +94,6 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
         sequence_.clear();
       } else if (byte == 'O') {
         state_ = State::single_shift;
-      } else if (byte == '_' || byte == 'P' || byte == ']') {
-        // The start of a string the terminal sends in answer to a query (a graphics reply, a
-        // device control string, an operating system command); alone it was Alt and that key.
-        state_ = State::string_report;
-        sequence_.assign(1, static_cast<char>(byte));
       } else if (byte == escape) {
         // Escape pressed twice: the first is a key of its own, the second may begin a sequence.
         events.push_back(character(key_escape));
@@ -155,25 +138,6 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
       return;
     case State::utf8:
       take_utf8(byte, events);
-      return;
-    case State::string_report:
-      if (byte == bell) {
-        end_string_report(events);
-      } else if (byte == escape) {
-        state_ = State::string_report_escape;
-      } else if (sequence_.size() < longest_string_report) {
-        sequence_.push_back(static_cast<char>(byte));
-      }
-      return;
-    case State::string_report_escape:
-      if (byte == '\\') {
-        end_string_report(events);
-      } else {
-        // Not a terminator: the string was cut off, and the Escape begins something new.
-        reset();
-        state_ = State::escape;
-        take(byte, events);
-      }
       return;
   }
 

@@ -24,8 +24,7 @@ struct KeyEvent {
     no_character,  // a press that makes no character
     break_key,     // Ctrl+Break (Ctrl+C on a terminal)
     suspend,       // Ctrl+Z: the user wants the shell back for a while
-    report,        // the terminal answering a query; `report` holds the bytes after ESC [,
-                   // or a string's introducer and body ("_Gi=1;OK" for ESC _ Gi=1;OK ESC \)
+    report,        // the terminal answering a query; `report` holds the bytes after ESC [
   };
   Kind kind = Kind::no_character;
   std::uint8_t character = 0;
@@ -50,21 +49,11 @@ class KeyDecoder {
   void reset();
 
  private:
-  enum class State {
-    ground,
-    escape,
-    control_sequence,
-    linux_function_key,
-    single_shift,
-    utf8,
-    string_report,         // ESC _, ESC P or ESC ] up to its terminator
-    string_report_escape,  // an Escape inside such a string: the terminator's first byte?
-  };
+  enum class State { ground, escape, control_sequence, linux_function_key, single_shift, utf8 };
 
   void take(std::uint8_t byte, std::vector<KeyEvent>& events);
   void take_utf8(std::uint8_t byte, std::vector<KeyEvent>& events);
   void end_control_sequence(std::vector<KeyEvent>& events);
-  void end_string_report(std::vector<KeyEvent>& events);
   void abandon(std::vector<KeyEvent>& events);
 
   State state_ = State::ground;
