@@ -48,9 +48,6 @@ inline constexpr ValueRange tempo_range{32, 255};             // T
 inline constexpr ValueRange rest_range{0, 64};                // P; 0 plays nothing
 inline constexpr ValueRange note_length_range{0, 64};  // a note's own length; 0 is the default
 
-// A number has at most this many digits.
-inline constexpr int most_number_digits = 5;
-
 // Duration units in a whole note at one quarter note a minute: a quarter at tempo 120 is 200.
 inline constexpr long long units_per_whole_note_minute = 96000;
 

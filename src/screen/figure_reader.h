@@ -1,14 +1,14 @@
-// Reading the figure notation: blanks and tabs skipped wherever they stand, letters folded to
-// upper case, the texts that X opens read where they are named, and the numbers with their
-// signs, "=" references and digits. Every reading error ends the run.
+// Reading the figure notation: the commands one after the other through the texts that X opens,
+// and the numbers of the commands with the figure notation's own rules for a missing number.
+// A command and its arguments always come from one text. Every reading error ends the run.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "host/notation_text.h"
+#include "host/open_texts.h"
 #include "host/variables.h"
 #include "screen/figure_tables.h"
 
@@ -23,9 +23,9 @@ class FigureReader {
   std::optional<char> next_command();
 
   // The next character of the current text that is not a blank or a tab, in upper case; nothing
-  // at the end of the text. A command and its arguments always come from one text.
-  std::optional<char> peek();
-  void advance() { ++top().position; }
+  // at the end of the text.
+  std::optional<char> peek() { return current().peek(); }
+  void advance() { current().advance(); }
 
   // The count after U, D, L, R, E, F, G, H, A, C and S: nothing when the text ends right after
   // the letter or a letter follows.
@@ -39,22 +39,12 @@ class FigureReader {
   void open_reference();
 
  private:
-  struct Cursor {
-    std::string_view text;
-    std::size_t position = 0;
-    bool used_up() const { return position >= text.size(); }
-  };
-
-  Cursor& top() { return cursors_[open_texts_ - 1]; }
+  host::NotationText current() { return host::NotationText(texts_.top(), variables_); }
   // Signs, then "=" and a reference or up to five digits; the value wraps to 16 bits.
   std::int16_t read_value(bool end_is_error);
-  long long read_digits();
-  long long read_number_reference();
-  const host::Variable& read_reference();
 
   const host::Variables& variables_;
-  std::array<Cursor, most_open_figure_texts> cursors_{};
-  std::size_t open_texts_ = 0;
+  host::OpenTexts<most_open_figure_texts> texts_;
 };
 
 }  // namespace screen

@@ -45,9 +45,6 @@ inline constexpr FigureRange scale_range{1, 255};       // S
 inline constexpr int degrees_per_quarter_turn = 90;
 inline constexpr int degrees_per_turn = 360;
 
-// A number has at most this many digits.
-inline constexpr int most_figure_digits = 5;
-
 // Counting the text given to draw_figure, this many texts may be open at once through X.
 inline constexpr std::size_t most_open_figure_texts = 32;
 

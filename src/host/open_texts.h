@@ -1,0 +1,42 @@
+// The texts one call of a notation is reading: the text it was given at the bottom, and above it
+// the strings that X commands opened. Reading always happens in the top text; when that one is
+// used up, reading goes on in the text below, after the reference that opened it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "host/notation_text.h"
+
+namespace host {
+
+template <std::size_t most_open>
+class OpenTexts {
+ public:
+  // Counting the text given to the notation, this many texts may be open at once.
+  static constexpr std::size_t most_open_texts = most_open;
+
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  bool full() const { return size_ == most_open_texts; }
+  std::size_t size() const { return size_; }
+
+  // The caller makes sure there is room: each notation fails in its own way on a full stack.
+  // The cursors stay in place, so a reference to one stays valid while more are pushed.
+  void push(std::string_view text) { cursors_[size_++] = TextCursor{text, 0}; }
+  TextCursor& top() { return cursors_[size_ - 1]; }
+  const TextCursor& top() const { return cursors_[size_ - 1]; }
+
+  // A text that X opened at the very end of another leaves that one used up below it, so every
+  // used-up text on top goes at once.
+  void drop_used_up() {
+    while (size_ > 0 && cursors_[size_ - 1].used_up()) --size_;
+  }
+
+ private:
+  std::array<TextCursor, most_open_texts> cursors_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace host
