@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/run_end_support.h"
 #include "greeting/anthem_table.h"
 #include "greeting/carol_table.h"
 #include "greeting/day_table.h"
-#include "host/run_end.h"
 #include "host/variables.h"
 #include "music/cursor_stack.h"
 #include "music/music_settings.h"
@@ -283,14 +283,7 @@ std::vector<std::vector<ToneRequest>> read_carol(const Tune& tune,
   return texts;
 }
 
-std::optional<std::uint16_t> failure_of(auto&& action) {
-  try {
-    action();
-  } catch (const host::RunEnd& end) {
-    return end.number.value_or(0);
-  }
-  return std::nullopt;
-}
+using support::failure_of;
 
 TEST(CarolTunes, EveryCarolReadsWithoutFailureAndKeepsToOctavesTwoToFour) {
   const std::uint16_t lowest = music::note_frequency(2, 0);

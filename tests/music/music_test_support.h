@@ -1,5 +1,5 @@
 // Helpers shared by the music tests: a consumer that records tone requests and refuses them
-// past a limit, and a catcher that turns a raised failure into its number.
+// past a limit, and the catcher that turns a raised failure into its number.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/run_end.h"
+#include "../support/run_end_support.h"
 #include "host/variables.h"
 #include "music/cursor_stack.h"
 #include "music/music_settings.h"
@@ -61,16 +61,6 @@ inline Requests interpret(MusicSettings& settings, std::string_view text,
   return consumer.requests;
 }
 
-// The number of the failure `action` raised; nothing when it raised none.
-template <typename Action>
-std::optional<std::uint16_t> failure_of(Action&& action) {
-  try {
-    action();
-  } catch (const host::RunEnd& end) {
-    if (end.kind == host::RunEnd::Kind::failure) return end.number;
-    ADD_FAILURE() << "the run ended without a failure";
-  }
-  return std::nullopt;
-}
+using support::failure_of;
 
 }  // namespace music::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,7 @@ using testing::graphics_screen;
 using testing::no_failure;
 using testing::pixels_of;
 using testing::PixelSet;
-using testing::stack_failure;
+using testing::raises_stack_failure;
 
 constexpr int illegal_function_call = 5;
 constexpr int overflow = 6;
@@ -29,7 +31,7 @@ constexpr int type_mismatch = 13;
 class Figure : public ::testing::Test {
  protected:
   void draw(std::string_view text) { draw_figure(screen, machine, variables, text); }
-  int failure(std::string_view text) {
+  std::optional<std::uint16_t> failure(std::string_view text) {
     return failure_of([&] { draw(text); });
   }
   PixelSet drawn() const {
@@ -133,7 +135,7 @@ TEST_F(Figure, Failures) {
   variables.set_number("HUGE", 1e12);
   struct Case {
     std::string_view text;
-    int failure;
+    std::optional<std::uint16_t> failure;
   };
   const Case cases[] = {
       {"S0", illegal_function_call},
@@ -381,7 +383,7 @@ TEST_F(Figure, NestingIsBoundedByTheStack) {
 
   variables.set_string("SELF", "R1XSELF;");
   screen = graphics_screen();
-  EXPECT_EQ(failure("XSELF;"), stack_failure);
+  EXPECT_TRUE(raises_stack_failure([&] { draw("XSELF;"); }));
   // Every open text but the first drew its step before the stack ran out.
   EXPECT_EQ(screen.pen().x, 160 + static_cast<int>(most_open_figure_texts) - 1);
 }

@@ -80,7 +80,7 @@ TEST(GraphicsScreenMode, RefusedArgumentsAndDisplays) {
   struct Case {
     DisplayClass display;
     std::optional<int> colour_switch, active_page, visual_page;
-    int failure;
+    std::optional<std::uint16_t> failure;
   };
   const Case cases[] = {
       {DisplayClass::vga, 256, std::nullopt, std::nullopt, illegal_function_call},
@@ -188,7 +188,7 @@ TEST(GraphicsScreenColour, RemapPalette) {
     DisplayClass display;
     int attribute;
     std::int32_t colour;
-    int failure;
+    std::optional<std::uint16_t> failure;
     Palette colours;
     std::uint8_t border;
   };

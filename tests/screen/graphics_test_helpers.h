@@ -4,27 +4,16 @@
 #include <set>
 #include <utility>
 
-#include "host/run_end.h"
+#include "../support/run_end_support.h"
 #include "platform/machine.h"
 #include "platform/sim/simulated_machine.h"
 #include "screen/graphics_screen.h"
 
 namespace screen::testing {
 
-inline constexpr int no_failure = 0;
-inline constexpr int stack_failure = -1;  // "Out of stack space" carries no number
-
-// The failure number that `action` ends the run with, no_failure when it returns.
-template <typename Action>
-int failure_of(Action&& action) {
-  try {
-    action();
-  } catch (const host::RunEnd& end) {
-    if (end.kind != host::RunEnd::Kind::failure) return -2;
-    return end.number ? static_cast<int>(*end.number) : stack_failure;
-  }
-  return no_failure;
-}
+using support::failure_of;
+using support::no_failure;
+using support::raises_stack_failure;
 
 using Pixel = std::pair<int, int>;  // x, y
 using PixelSet = std::set<Pixel>;

@@ -8,23 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/run_end_support.h"
 #include "host/run_end.h"
 #include "platform/frames.h"
 #include "screen/text_screen.h"
 
 namespace screen::testing {
 
-// The number of the failure `action` raised; nothing when it raised none.
-template <typename Action>
-std::optional<std::uint16_t> failure_of(Action&& action) {
-  try {
-    action();
-  } catch (const host::RunEnd& end) {
-    if (end.kind == host::RunEnd::Kind::failure) return end.number;
-    ADD_FAILURE() << "the run ended without a failure";
-  }
-  return std::nullopt;
-}
+using support::failure_of;
 
 inline constexpr std::optional<std::uint16_t> illegal_function_call =
     host::failure::illegal_function_call;
