@@ -1,3 +1,4 @@
+#include "screen/graphics_coordinates.h"
 #include "screen/figure.h"
 
 #include <optional>
@@ -16,9 +17,6 @@ namespace {
   host::raise_failure(host::failure::illegal_function_call);
 }
 
-std::int16_t wrap_to_16_bits(long long value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
 
 constexpr double pixel_aspect =
     static_cast<double>(pixel_aspect_numerator) / pixel_aspect_denominator;

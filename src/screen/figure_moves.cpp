@@ -1,3 +1,4 @@
+#include "screen/graphics_coordinates.h"
 #include "screen/figure_moves.h"
 
 #include <cmath>
@@ -8,9 +9,6 @@ namespace screen {
 
 namespace {
 
-std::int16_t wrap_to_16_bits(long long value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
 
 std::int16_t scaled(std::int16_t value, std::uint8_t scale) {
   // Integer division in C++ already drops the fraction toward zero: -5 / 4 is -1.

@@ -1,3 +1,4 @@
+#include "screen/graphics_coordinates.h"
 #include "screen/figure_reader.h"
 
 #include <cmath>
@@ -12,9 +13,6 @@ namespace {
   host::raise_failure(host::failure::illegal_function_call);
 }
 
-std::int16_t wrap_to_16_bits(long long value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
 
 // A variable's value made an integer by rounding to the nearest, halves to even; a value that no
 // integer of the arithmetic can hold is an overflow rather than a silent wrap of garbage.

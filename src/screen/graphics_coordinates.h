@@ -30,6 +30,12 @@ struct Viewport {
 // neighbour, kept to its low 16 bits as a signed value. A value beyond the 32-bit range (or not a
 // number at all) ends the run with "Overflow".
 std::int16_t to_pixel(float value);
+
+// The low 16 bits of a value as a signed 16-bit number: how the figure notation's numbers and
+// pen arithmetic wrap.
+constexpr std::int16_t wrap_to_16_bits(long long value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
 PixelPoint to_pixel(float x, float y);
 
 // The attribute that an operation given `attribute` draws in: -1 is the default 3, 0 to 3 are
