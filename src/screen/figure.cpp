@@ -1,4 +1,3 @@
-#include "screen/graphics_coordinates.h"
 #include "screen/figure.h"
 
 #include <optional>
@@ -7,6 +6,7 @@
 #include "screen/figure_moves.h"
 #include "screen/figure_reader.h"
 #include "screen/figure_tables.h"
+#include "screen/graphics_coordinates.h"
 #include "screen/region_fill.h"
 
 namespace screen {

@@ -1,8 +1,8 @@
-#include "screen/graphics_coordinates.h"
 #include "screen/figure_moves.h"
 
 #include <cmath>
 
+#include "screen/graphics_coordinates.h"
 #include "screen/graphics_tables.h"
 
 namespace screen {

@@ -1,9 +1,9 @@
-#include "screen/graphics_coordinates.h"
 #include "screen/figure_reader.h"
 
 #include <cmath>
 
 #include "host/run_end.h"
+#include "screen/graphics_coordinates.h"
 
 namespace screen {
 
