@@ -60,10 +60,11 @@ bool WindowDisplay::create() {
     if (window_ == nullptr) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return false;
+    // Typed text comes through the desktop's input method, which may start threads of its own.
+    SDL_StartTextInput();
   }
   wake_event_ = SDL_RegisterEvents(1);
   if (wake_event_ == static_cast<std::uint32_t>(-1)) wake_event_ = SDL_USEREVENT;
-  SDL_StartTextInput();
   open_ = true;
   // Black until the first frame comes.
   draw();
