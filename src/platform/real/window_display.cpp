@@ -85,18 +85,11 @@ void WindowDisplay::finish() {
 void WindowDisplay::show(const Frame& frame, Cycles now) {
   frame_ = frame;
   frame_blinks_ = blinks(frame);
-  blink_visible_ = raster::blink_visible_at(now);
-  image_ = raster::rasterize(frame, blink_visible_);
-  upload_image();
-  draw();
+  render(raster::blink_visible_at(now));
 }
 
 void WindowDisplay::update(Cycles now) {
-  if (!frame_ || !frame_blinks_ || raster::blink_visible_at(now) == blink_visible_) return;
-  blink_visible_ = !blink_visible_;
-  image_ = raster::rasterize(*frame_, blink_visible_);
-  upload_image();
-  draw();
+  if (frame_blinks_ && raster::blink_visible_at(now) != blink_visible_) render(!blink_visible_);
 }
 
 Cycles WindowDisplay::next_update(Cycles now) const {
@@ -104,8 +97,12 @@ Cycles WindowDisplay::next_update(Cycles now) const {
 }
 
 void WindowDisplay::take_back(Cycles now) {
-  if (!frame_) return;
-  blink_visible_ = raster::blink_visible_at(now);
+  render(raster::blink_visible_at(now));
+}
+
+void WindowDisplay::render(bool blink_visible) {
+  blink_visible_ = blink_visible;
+  if (!open_ || !frame_) return;
   image_ = raster::rasterize(*frame_, blink_visible_);
   upload_image();
   draw();
@@ -141,33 +138,34 @@ void WindowDisplay::draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (image_texture_ != nullptr && box.width > 0) {
-    SDL_Texture* shown = image_texture_;
-    const int factor = prescale_factor(box);
-    if (factor != enlarged_factor_ && enlarged_texture_ != nullptr) {
-      SDL_DestroyTexture(enlarged_texture_);
-      enlarged_texture_ = nullptr;
-    }
-    if (enlarged_texture_ == nullptr && SDL_RenderTargetSupported(renderer_)) {
-      enlarged_texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                            image_.width * factor, image_.height * factor);
-      enlarged_factor_ = factor;
-      if (enlarged_texture_ != nullptr) {
-        SDL_SetTextureScaleMode(enlarged_texture_, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(enlarged_texture_, SDL_BLENDMODE_NONE);
-      }
-    }
     // Without a texture to enlarge into, the image goes straight into the box, unsmoothed: the
     // pixels stay solid, some rows a window pixel taller than others.
-    if (enlarged_texture_ != nullptr && SDL_SetRenderTarget(renderer_, enlarged_texture_) == 0) {
-      SDL_RenderCopy(renderer_, image_texture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      shown = enlarged_texture_;
-    }
+    SDL_Texture* enlarged = enlarged_image(prescale_factor(box));
     const SDL_Rect place{box.x, box.y, box.width, box.height};
-    SDL_RenderCopy(renderer_, shown, nullptr, &place);
+    SDL_RenderCopy(renderer_, enlarged != nullptr ? enlarged : image_texture_, nullptr, &place);
   }
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* WindowDisplay::enlarged_image(int factor) {
+  if (factor != enlarged_factor_) {
+    if (enlarged_texture_ != nullptr) SDL_DestroyTexture(enlarged_texture_);
+    enlarged_texture_ = nullptr;
+    enlarged_factor_ = factor;
+    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+    enlarged_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          image_.width * factor, image_.height * factor);
+    if (enlarged_texture_ == nullptr) return nullptr;
+    SDL_SetTextureScaleMode(enlarged_texture_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(enlarged_texture_, SDL_BLENDMODE_NONE);
+  }
+  if (enlarged_texture_ == nullptr || SDL_SetRenderTarget(renderer_, enlarged_texture_) != 0) {
+    return nullptr;
+  }
+  SDL_RenderCopy(renderer_, image_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return enlarged_texture_;
 }
 
 void WindowDisplay::wait_for_events(std::optional<std::chrono::milliseconds> timeout) {

@@ -63,9 +63,15 @@ class WindowDisplay : public Display {
   bool create();
   void handle(const SDL_Event& event, bool& redraw);
   void deliver(const std::vector<KeyEvent>& keys);
+  // Rasterizes the frame in the given blink phase and draws it.
+  void render(bool blink_visible);
   void forget_textures();
   void upload_image();
+  // Draws the image into its box in the window, the bars around it black.
   void draw();
+  // The image enlarged by `factor` into a texture of its own, or nothing when the renderer
+  // cannot draw into textures.
+  SDL_Texture* enlarged_image(int factor);
 
   KeyboardBuffer& keyboard_;
   bool video_started_ = false;
