@@ -10,7 +10,7 @@
 #include "platform/sound/tick_times.h"
 #include "platform/sound/tone_trace_sound.h"
 #include "sound_checks.h"
-#include "spectrum.h"
+#include "frequency_content.h"
 
 namespace platform::sound {
 namespace {

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "frequency_content.h"
 
 #include <algorithm>
 #include <cmath>
