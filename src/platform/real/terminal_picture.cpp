@@ -2,17 +2,13 @@
 
 #include "platform/fonts/fonts.h"
 #include "platform/raster/raster.h"
+#include "platform/real/terminal_sequences.h"
 
 namespace platform::real {
 namespace {
 
-const char* const erase_all = "\x1b[0m\x1b[H\x1b[2J";
-const char* const reset_colours = "\x1b[0m";
-const char* const hide_cursor = "\x1b[?25l";
-const char* const show_cursor = "\x1b[?25h";
-const char* const begin_synchronized = "\x1b[?2026h";
-const char* const end_synchronized = "\x1b[?2026l";
-const char* const top_left = "\x1b[1;1H";
+using namespace sequences;
+
 // Deletes every kitty picture on the screen and frees its data; q=2 asks for no answer, which
 // would otherwise come back among the keys.
 const char* const delete_kitty_pictures = "\x1b_Ga=d,d=A,q=2\x1b\\";

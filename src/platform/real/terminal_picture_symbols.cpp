@@ -3,20 +3,12 @@
 #include <algorithm>
 
 #include "platform/real/code_page_text.h"
+#include "platform/real/terminal_sequences.h"
 
 namespace platform::real {
 namespace {
 
-const char* const erase_all = "\x1b[0m\x1b[H\x1b[2J";
-const char* const reset_colours = "\x1b[0m";
-
-void append_position(std::string& out, int row, int column) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out.push_back(';');
-  out += std::to_string(column);
-  out.push_back('H');
-}
+using namespace sequences;
 
 Rgb shown_colour(const GraphicsFrame& frame, int attribute) {
   return colour_rgb[frame.palette[attribute & 0x03] & 0x0F];
@@ -96,22 +88,8 @@ void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& ras
   }
 }
 
-void SymbolPicture::move_to(std::string& out, int row, int column) {
-  if (cursor_row_ == row && cursor_column_ == column) return;
-  if (cursor_row_ == row && cursor_column_ > 0 && column > cursor_column_) {
-    const int distance = column - cursor_column_;
-    out += "\x1b[";
-    if (distance > 1) out += std::to_string(distance);
-    out.push_back('C');
-  } else {
-    append_position(out, row, column);
-  }
-  cursor_row_ = row;
-  cursor_column_ = column;
-}
-
 void SymbolPicture::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
-  move_to(out, row, column);
+  cursor_.move_to(out, row, column);
   if (!cell.coloured) {
     if (!plain_colours_) out += reset_colours;
     plain_colours_ = true;
@@ -136,10 +114,10 @@ void SymbolPicture::write_cell(std::string& out, int row, int column, const Show
   // A character in the last column leaves the cursor waiting to wrap, which terminals treat
   // differently: the next move is an absolute one.
   if (column >= size_.columns) {
-    cursor_row_ = 0;
-    cursor_column_ = 0;
+    cursor_.row = 0;
+    cursor_.column = 0;
   } else {
-    cursor_column_ = column + 1;
+    cursor_.column = column + 1;
   }
 }
 
@@ -159,8 +137,8 @@ std::string SymbolPicture::render(const GraphicsFrame& frame, const raster::Imag
     shown_.assign(static_cast<std::size_t>(size.rows) * size.columns, plain_blank);
     plain_colours_ = true;
     colours_known_ = false;
-    cursor_row_ = 1;
-    cursor_column_ = 1;
+    cursor_.row = 1;
+    cursor_.column = 1;
   }
 
   std::vector<ShownCell> target(shown_.size(), plain_blank);

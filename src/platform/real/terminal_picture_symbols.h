@@ -5,6 +5,8 @@
 // what the terminal shows keeps each frame down to the cells that changed.
 #pragma once
 
+#include "platform/real/terminal_sequences.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +44,6 @@ class SymbolPicture {
   void compose(const GraphicsFrame& frame, const raster::Image& rasterized,
                std::vector<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
-  void move_to(std::string& out, int row, int column);
 
   SymbolConverter converter_;
   const GlyphRecogniser& recogniser_;
@@ -55,8 +56,7 @@ class SymbolPicture {
   bool plain_colours_ = false;    // the terminal's current colours are its own
   Rgb foreground_{0, 0, 0};
   Rgb background_{0, 0, 0};
-  int cursor_row_ = 0;  // 0 when not known
-  int cursor_column_ = 0;
+  sequences::TerminalCursor cursor_;  // where the terminal's cursor stands; 0 when not known
 };
 
 }  // namespace platform::real

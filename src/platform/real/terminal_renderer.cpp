@@ -4,26 +4,14 @@
 
 #include "platform/real/code_page_text.h"
 #include "platform/real/double_width_glyphs.h"
+#include "platform/real/terminal_sequences.h"
 
 namespace platform::real {
 namespace {
 
+using namespace sequences;
+
 constexpr std::uint8_t blink_bit = 0x80;
-
-const char* const erase_all = "\x1b[0m\x1b[H\x1b[2J";
-const char* const reset_colours = "\x1b[0m";
-const char* const hide_cursor = "\x1b[?25l";
-const char* const show_cursor = "\x1b[?25h";
-const char* const begin_synchronized = "\x1b[?2026h";
-const char* const end_synchronized = "\x1b[?2026l";
-
-void append_position(std::string& out, int row, int column) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out.push_back(';');
-  out += std::to_string(column);
-  out.push_back('H');
-}
 
 Rgb colour_of(const TextFrame& frame, int colour_number) {
   return palette_value_rgb(frame.palette[colour_number & 0x0F]);
@@ -34,8 +22,8 @@ Rgb colour_of(const TextFrame& frame, int colour_number) {
 void TerminalRenderer::forget() {
   erase_pending_ = true;
   colour_state_ = ColourState::unknown;
-  cursor_row_ = 0;
-  cursor_column_ = 0;
+  cursor_.row = 0;
+  cursor_.column = 0;
   cursor_shown_.reset();
 }
 
@@ -76,23 +64,8 @@ void TerminalRenderer::compose(const TextFrame& frame, bool blink_visible,
   }
 }
 
-void TerminalRenderer::move_to(std::string& out, int row, int column) {
-  if (cursor_row_ == row && cursor_column_ == column) return;
-  if (cursor_row_ == row && cursor_column_ > 0 && column > cursor_column_) {
-    // Across a gap on the same row a relative move is the shortest.
-    const int distance = column - cursor_column_;
-    out += "\x1b[";
-    if (distance > 1) out += std::to_string(distance);
-    out.push_back('C');
-  } else {
-    append_position(out, row, column);
-  }
-  cursor_row_ = row;
-  cursor_column_ = column;
-}
-
 void TerminalRenderer::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
-  move_to(out, row, column);
+  cursor_.move_to(out, row, column);
   if (cell.kind == ShownCell::Kind::plain_blank) {
     if (colour_state_ != ColourState::plain) out += reset_colours;
     colour_state_ = ColourState::plain;
@@ -112,10 +85,10 @@ void TerminalRenderer::write_cell(std::string& out, int row, int column, const S
   // A character in the last column leaves the cursor waiting to wrap, which terminals treat
   // differently: the next move is an absolute one.
   if (column >= size_.columns) {
-    cursor_row_ = 0;
-    cursor_column_ = 0;
+    cursor_.row = 0;
+    cursor_.column = 0;
   } else {
-    cursor_column_ = column + 1;
+    cursor_.column = column + 1;
   }
 }
 
@@ -147,8 +120,8 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
     shown_.assign(static_cast<std::size_t>(size.rows) * size.columns,
                   ShownCell{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}});
     colour_state_ = ColourState::plain;
-    cursor_row_ = 1;
-    cursor_column_ = 1;
+    cursor_.row = 1;
+    cursor_.column = 1;
     erase_pending_ = false;
   }
 
@@ -176,7 +149,7 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
     cursor_shown_ = false;
   }
   if (visible_cursor_) {
-    move_to(cursor, visible_cursor_->first, visible_cursor_->second);
+    cursor_.move_to(cursor, visible_cursor_->first, visible_cursor_->second);
     if (cursor_shown_ != true) cursor += show_cursor;
     cursor_shown_ = true;
   } else if (cursor_shown_ != false) {

@@ -5,6 +5,8 @@
 // blink in too many different ways.
 #pragma once
 
+#include "platform/real/terminal_sequences.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,7 +65,6 @@ class TerminalRenderer {
 
   void compose(const TextFrame& frame, bool blink_visible, std::vector<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
-  void move_to(std::string& out, int row, int column);
   std::optional<std::pair<int, int>> terminal_position(int row, int column) const;
   std::string placement_below_picture() const;
 
@@ -76,8 +77,7 @@ class TerminalRenderer {
   ColourState colour_state_ = ColourState::unknown;
   Rgb foreground_{0, 0, 0};
   Rgb background_{0, 0, 0};
-  int cursor_row_ = 0;  // where the terminal's cursor stands; 0 when not known
-  int cursor_column_ = 0;
+  sequences::TerminalCursor cursor_;  // where the terminal's cursor stands; 0 when not known
   std::optional<bool> cursor_shown_;
   bool blinking_shown_ = false;
   // The last frame's cursor, when it was visible and inside the view.

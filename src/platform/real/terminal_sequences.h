@@ -1,0 +1,46 @@
+// The control sequences the terminal display writes, and the cursor moves it makes between the
+// cells it draws: shared by the text screen's renderer and the picture's block art.
+#pragma once
+
+#include <string>
+
+namespace platform::real::sequences {
+
+inline constexpr const char* erase_all = "\x1b[0m\x1b[H\x1b[2J";
+inline constexpr const char* reset_colours = "\x1b[0m";
+inline constexpr const char* hide_cursor = "\x1b[?25l";
+inline constexpr const char* show_cursor = "\x1b[?25h";
+inline constexpr const char* begin_synchronized = "\x1b[?2026h";
+inline constexpr const char* end_synchronized = "\x1b[?2026l";
+inline constexpr const char* top_left = "\x1b[1;1H";
+
+inline void append_position(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out.push_back(';');
+  out += std::to_string(column);
+  out.push_back('H');
+}
+
+// Where the terminal's cursor stands (0 when not known), and the shortest move to a cell: across
+// a gap on the same row a relative move, else an absolute position.
+struct TerminalCursor {
+  int row = 0;
+  int column = 0;
+
+  void move_to(std::string& out, int to_row, int to_column) {
+    if (row == to_row && column == to_column) return;
+    if (row == to_row && column > 0 && to_column > column) {
+      const int distance = to_column - column;
+      out += "\x1b[";
+      if (distance > 1) out += std::to_string(distance);
+      out.push_back('C');
+    } else {
+      append_position(out, to_row, to_column);
+    }
+    row = to_row;
+    column = to_column;
+  }
+};
+
+}  // namespace platform::real::sequences
