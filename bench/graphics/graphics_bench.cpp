@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "greeting/leaf_figure.h"
 #include "host/variables.h"
 #include "platform/sim/simulated_machine.h"
 #include "screen/figure.h"
@@ -10,12 +11,6 @@
 #include "screen/region_fill.h"
 
 namespace {
-
-constexpr std::string_view leaf_texts[] = {
-    "NR2U15M-14,+4M+3,-5M-10,-8M+4,-2M-2,-6",
-    "M+5,+3M+2,-4F6M-3,-12M+6,+1M+4,-8 M+4,+8M+6,-1M-3,+12E6",
-    "M+2,+4M+5,-3M-2,+6M+4,+2M-10,+8M+3,+5M-14,-4D15",
-};
 
 void FillWholeEmptyScreenFromCentre(benchmark::State& state) {
   platform::sim::SimulatedMachine machine{platform::sim::SimConfig{}};
@@ -43,14 +38,19 @@ void DrawCanadaDayPicture(benchmark::State& state) {
     screen.enter_mode(0, std::nullopt, std::nullopt);
     screen.set_color(8, 0);
     screen.remap_palette(3, 7);
-    const float x = 98;
-    const float y = 90;
-    screen.fill_box(x, y - 60, x + 30, y, 2, -1);
-    screen.fill_box(x + 31, y - 60, x + 90, y, 3, -1);
-    screen.fill_box(x + 91, y - 60, x + 120, y, 2, -1);
-    screen.plot_point(157, 83, 2);
-    for (std::string_view text : leaf_texts) screen::draw_figure(screen, machine, variables, text);
-    screen::paint_region(screen, machine, 158, 60, 2, -1);
+    for (const greeting::FlagBand& band : greeting::flag_bands) {
+      screen.fill_box(greeting::flag_x + band.x1_offset, greeting::flag_y + band.y1_offset,
+                      greeting::flag_x + band.x2_offset, greeting::flag_y + band.y2_offset,
+                      band.attribute, greeting::solid_style);
+    }
+    screen.plot_point(greeting::flag_x + greeting::leaf_start_x_offset,
+                      greeting::flag_y + greeting::leaf_start_y_offset, greeting::flag_red);
+    for (std::string_view text : greeting::leaf_outline) {
+      screen::draw_figure(screen, machine, variables, text);
+    }
+    screen::paint_region(screen, machine, greeting::flag_x + greeting::leaf_fill_x_offset,
+                         greeting::flag_y + greeting::leaf_fill_y_offset, greeting::flag_red,
+                         greeting::border_same_as_paint);
     benchmark::DoNotOptimize(screen.pixel(158, 60));
   }
 }
