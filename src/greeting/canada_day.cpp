@@ -20,9 +20,7 @@ void draw_flag(screen::Screen& screen) {
 
 }  // namespace
 
-void show_canada_day(System& system) {
-  screen::Screen& screen = system.screen;
-
+void draw_canada_day_picture(screen::Screen& screen) {
   screen.set_screen_mode(graphics_mode, with_colour);
   screen.set_color(background_dark_grey, palette_green_red_brown);
   screen.remap_palette(flag_white, light_grey);
@@ -30,13 +28,18 @@ void show_canada_day(System& system) {
   screen.print_text(canada_day_greeting, true);
   draw_flag(screen);
 
-  // Every line is on screen before the music starts; the phrases then join without a gap, and
-  // the closing note sounds on into the pause.
   int row = lyrics_row_before_first;
   for (const AnthemRow& line : anthem_table) {
     screen.locate(++row, lyrics_column);
     screen.print_text(line.lyric, true);
   }
+}
+
+void show_canada_day(System& system) {
+  screen::Screen& screen = system.screen;
+  // Every line is on screen before the music starts; the phrases then join without a gap, and
+  // the closing note sounds on into the pause.
+  draw_canada_day_picture(screen);
   for (const AnthemRow& line : anthem_table) system.music.play(line.melody);
   system.clock.pause(1);
 

@@ -1,12 +1,13 @@
-// The Canada Day screen drawn with the graphics screen's own operations, for the tests of the
-// terminal's pictures: the greeting, the flag with its filled leaf, and the eleven lyric lines
-// each character drawn into its cell as the screen service draws text in mode 1.
+// Pictures for the tests of the terminal's pictures: the Canada Day screen as the greeting draws
+// it, and the flag and text drawn with the graphics screen's own operations, each character into
+// its cell as the screen service draws text in mode 1.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "greeting/anthem_table.h"
+#include "greeting/canada_day.h"
 #include "greeting/leaf_figure.h"
 #include "host/variables.h"
 #include "platform/fonts/fonts.h"
@@ -15,6 +16,7 @@
 #include "screen/figure.h"
 #include "screen/graphics_screen.h"
 #include "screen/region_fill.h"
+#include "screen/screen.h"
 
 namespace platform::real::testing {
 
@@ -48,19 +50,14 @@ inline void draw_flag(screen::GraphicsScreen& screen) {
                        greeting::border_same_as_paint);
 }
 
-// The whole screen as it stands once the lyrics are printed and the music starts.
+// The whole screen as it stands once the lyrics are printed and the music starts, drawn by the
+// greeting itself through the screen service.
 inline GraphicsFrame canada_day_frame() {
-  screen::GraphicsScreen screen(DisplayClass::vga);
-  screen.enter_mode(0, std::nullopt, std::nullopt);
-  screen.set_color(8, 0);
-  screen.remap_palette(3, 7);
-  draw_text(screen, greeting_row, greeting_column, greeting_text);
-  draw_flag(screen);
-  for (std::size_t line = 0; line < greeting::anthem_table.size(); ++line) {
-    draw_text(screen, first_lyric_row + static_cast<int>(line), lyric_column,
-              greeting::anthem_table[line].lyric);
-  }
-  return screen.frame();
+  sim::SimulatedMachine machine{sim::SimConfig{}};
+  host::Variables variables;
+  screen::Screen screen(machine, variables);
+  greeting::draw_canada_day_picture(screen);
+  return std::get<GraphicsFrame>(screen.take_frame());
 }
 
 }  // namespace platform::real::testing
