@@ -111,14 +111,7 @@ void SymbolPicture::write_cell(std::string& out, int row, int column, const Show
     plain_colours_ = false;
     append_utf8(out, cell.glyph);
   }
-  // A character in the last column leaves the cursor waiting to wrap, which terminals treat
-  // differently: the next move is an absolute one.
-  if (column >= size_.columns) {
-    cursor_.row = 0;
-    cursor_.column = 0;
-  } else {
-    cursor_.column = column + 1;
-  }
+  cursor_.character_written(column, size_.columns);
 }
 
 std::string SymbolPicture::render(const GraphicsFrame& frame, const raster::Image& rasterized,

@@ -82,14 +82,7 @@ void TerminalRenderer::write_cell(std::string& out, int row, int column, const S
     background_ = cell.background;
     append_code_page_character(out, cell.code);
   }
-  // A character in the last column leaves the cursor waiting to wrap, which terminals treat
-  // differently: the next move is an absolute one.
-  if (column >= size_.columns) {
-    cursor_.row = 0;
-    cursor_.column = 0;
-  } else {
-    cursor_.column = column + 1;
-  }
+  cursor_.character_written(column, size_.columns);
 }
 
 std::optional<std::pair<int, int>> TerminalRenderer::terminal_position(int row, int column) const {

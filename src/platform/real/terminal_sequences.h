@@ -41,6 +41,18 @@ struct TerminalCursor {
     row = to_row;
     column = to_column;
   }
+
+  // A character was written at `written_column` of a terminal `columns` wide. One in the last
+  // column leaves the cursor waiting to wrap, which terminals treat differently: the next move
+  // is an absolute one.
+  void character_written(int written_column, int columns) {
+    if (written_column >= columns) {
+      row = 0;
+      column = 0;
+    } else {
+      column = written_column + 1;
+    }
+  }
 };
 
 }  // namespace platform::real::sequences
