@@ -44,8 +44,7 @@ void rasterize_graphics(benchmark::State& state) {
 BENCHMARK(rasterize_graphics)->Unit(benchmark::kMillisecond);
 
 void write_screen_png(benchmark::State& state) {
-  const platform::raster::Image image =
-      platform::raster::rasterize(busy_graphics_frame(), true);
+  const platform::raster::Image image = platform::raster::rasterize(busy_graphics_frame(), true);
   const std::string path =
       (std::filesystem::temp_directory_path() / "bench_raster_screen.png").string();
   for (auto _ : state) {

@@ -49,13 +49,15 @@ using OpFunction = std::function<Json(greeting::System&, const OpArguments&)>;
 
 struct OpEntry {
   std::string_view name;
-  bool takes_text;      // the rest of the OP, verbatim, is its one argument
-  int required;         // words that must be given
-  int allowed;          // words that may be given
+  bool takes_text;  // the rest of the OP, verbatim, is its one argument
+  int required;     // words that must be given
+  int allowed;      // words that may be given
   OpFunction run;
 };
 
-Json none() { return nullptr; }
+Json none() {
+  return nullptr;
+}
 
 const std::vector<OpEntry>& op_table() {
   static const std::vector<OpEntry> table = {
@@ -118,10 +120,9 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"draw_line", false, 4, 4,
        [](greeting::System& s, const OpArguments& a) {
-         s.screen.draw_line(static_cast<std::int16_t>(*a.integer(0)),
-                            static_cast<std::int16_t>(*a.integer(1)),
-                            static_cast<std::int16_t>(*a.integer(2)),
-                            static_cast<std::int16_t>(*a.integer(3)));
+         s.screen.draw_line(
+             static_cast<std::int16_t>(*a.integer(0)), static_cast<std::int16_t>(*a.integer(1)),
+             static_cast<std::int16_t>(*a.integer(2)), static_cast<std::int16_t>(*a.integer(3)));
          return none();
        }},
       {"draw_figure", true, 0, 0,
@@ -205,7 +206,8 @@ struct ParsedOp {
 std::optional<ParsedOp> parse_op(std::string_view op, std::string* reason) {
   std::size_t blank = op.find(' ');
   std::string_view name = op.substr(0, blank);
-  std::string_view rest = blank == std::string_view::npos ? std::string_view{} : op.substr(blank + 1);
+  std::string_view rest =
+      blank == std::string_view::npos ? std::string_view{} : op.substr(blank + 1);
   for (const OpEntry& entry : op_table()) {
     if (entry.name != name) continue;
     ParsedOp parsed{&entry, {rest, {}}};
@@ -224,7 +226,9 @@ std::optional<ParsedOp> parse_op(std::string_view op, std::string* reason) {
       for (std::size_t i = 0; i < words.size(); ++i) {
         bool left_out = words[i] == "-";
         if (left_out && static_cast<int>(i) < entry.required) {
-          if (reason) *reason = "argument " + std::to_string(i + 1) + " of " + std::string(name) + " may not be left out";
+          if (reason)
+            *reason = "argument " + std::to_string(i + 1) + " of " + std::string(name) +
+                      " may not be left out";
           return std::nullopt;
         }
         if (!left_out && !OpArguments::parse(words[i])) {

@@ -149,8 +149,10 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   }
   config.stdout_redirected = options.stdout_file.has_value();
   static const std::pair<std::string_view, platform::DisplayClass> classes[] = {
-      {"vga", platform::DisplayClass::vga},   {"ega", platform::DisplayClass::ega},
-      {"mcga", platform::DisplayClass::mcga}, {"cga", platform::DisplayClass::cga},
+      {"vga", platform::DisplayClass::vga},
+      {"ega", platform::DisplayClass::ega},
+      {"mcga", platform::DisplayClass::mcga},
+      {"cga", platform::DisplayClass::cga},
       {"mono", platform::DisplayClass::mono}};
   for (auto [name, display_class] : classes) {
     if (name == display) config.display = display_class;

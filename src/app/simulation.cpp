@@ -23,7 +23,8 @@ bool write_file(const std::string& path, const std::string& bytes) {
 }
 
 bool ends_with(const std::string& text, std::string_view ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 std::optional<std::string> write_frame(const std::string& path, const platform::Frame& frame) {

@@ -53,9 +53,9 @@ inline constexpr std::array<std::uint8_t, 5> carol_2_order = {1, 2, 2, 3, 4};
 // 3. What Child Is This? (the Greensleeves tune, A minor).
 inline constexpr std::array<std::string_view, 4> carol_3_phrases = {
     "o2a o3c2d e.f8e d2 o2b g.a8b o3c2 o2a a.g#8a b2g# e2",  // What child is this...
-    "a o3c2d e.f8e d2 o2b g.a8b o3c.o2b8a g#.f#8g# a1.",      // Whom angels greet...
-    "o3g2. g.f#8e d2 o2b g.a8b o3c2 o2a a.g#8a b2g# e2.",     // This, this is Christ the King...
-    "o3g2. g.f#8e d2 o2b g.a8b o3c.o2b8a g#.f#8g# a1.",       // Haste, haste to bring Him laud...
+    "a o3c2d e.f8e d2 o2b g.a8b o3c.o2b8a g#.f#8g# a1.",     // Whom angels greet...
+    "o3g2. g.f#8e d2 o2b g.a8b o3c2 o2a a.g#8a b2g# e2.",    // This, this is Christ the King...
+    "o3g2. g.f#8e d2 o2b g.a8b o3c.o2b8a g#.f#8g# a1.",      // Haste, haste to bring Him laud...
 };
 inline constexpr std::array<std::uint8_t, 4> carol_3_order = {1, 2, 3, 4};
 
@@ -70,57 +70,57 @@ inline constexpr std::array<std::uint8_t, 4> carol_4_order = {1, 2, 3, 4};
 
 // 5. Angels We Have Heard on High (F major); the second phrase pair is the verse's own repeat.
 inline constexpr std::array<std::string_view, 5> carol_5_phrases = {
-    "o2aaa o3c c.o2b-8a2",  // Angels we have heard on high,
-    "aga o3c o2a.g8f2",     // sweetly singing o'er the plains,
-    "aaa o3c c.o2b-8a2 aga o3c o2a.g8f2",  // and the mountains in reply, echoing...
+    "o2aaa o3c c.o2b-8a2",                                // Angels we have heard on high,
+    "aga o3c o2a.g8f2",                                   // sweetly singing o'er the plains,
+    "aaa o3c c.o2b-8a2 aga o3c o2a.g8f2",                 // and the mountains in reply, echoing...
     "o3c2d8c8o2b-8a8 b-2o3c8o2b-8a8g8 a2b-8a8g8f8 g.c8",  // Glo-o-o-o-ri-a
-    "fgab- a2g2 f1",  // in excelsis Deo.
+    "fgab- a2g2 f1",                                      // in excelsis Deo.
 };
 inline constexpr std::array<std::uint8_t, 5> carol_5_order = {1, 2, 3, 4, 5};
 
 // 6. O Come, All Ye Faithful (G major, written at twice its note values for the quick header).
 inline constexpr std::array<std::string_view, 9> carol_6_phrases = {
-    "o2g2 g1d2g2 a1d1",             // O come, all ye faithful,
-    "b2a2b2o3c2 o2b1a2 g2",         // joyful and triumphant, O
+    "o2g2 g1d2g2 a1d1",                // O come, all ye faithful,
+    "b2a2b2o3c2 o2b1a2 g2",            // joyful and triumphant, O
     "g1f#2e2 f#2g2a2b2 f#1e2.d4 d1.",  // come ye, O come ye to Bethlehem.
-    "o3d1c2o2b2 o3c1o2b1",          // Come and behold Him,
-    "a2b2g2a2 f#2.e4 d2 g2",        // born the King of angels. O
-    "g2f#2g2a2 g1d2 b2",            // come, let us adore Him, O
-    "b2a2b2o3c2 o2b1a2 b2",         // come, let us adore Him, O
-    "o3c2o2b2a2g2 f#1g2 o3c2",      // come, let us adore Him, Christ
-    "o2b1a2.g4 g1.",                // the Lord.
+    "o3d1c2o2b2 o3c1o2b1",             // Come and behold Him,
+    "a2b2g2a2 f#2.e4 d2 g2",           // born the King of angels. O
+    "g2f#2g2a2 g1d2 b2",               // come, let us adore Him, O
+    "b2a2b2o3c2 o2b1a2 b2",            // come, let us adore Him, O
+    "o3c2o2b2a2g2 f#1g2 o3c2",         // come, let us adore Him, Christ
+    "o2b1a2.g4 g1.",                   // the Lord.
 };
 inline constexpr std::array<std::uint8_t, 9> carol_6_order = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // 7. Joy to the World (D major, in two-four): the Christmas Day carol.
 inline constexpr std::array<std::string_view, 6> carol_7_phrases = {
-    "o3d c#8.o2b16 a.g8 f#e d.",   // Joy to the world! the Lord is come;
-    "a8 b.b8 o3c#.c#8 d.",         // Let earth receive her King;
-    "d8 d8c#8 o2b8a8 a8.g16f#8",   // Let ev'ry heart prepare Him room,
-    "f#8 f#8f#8 f#8f#16g16 a.",    // And heav'n and nature sing,
-    "g16f#16 e8e8e8 e16f#16 g.",   // And heav'n and nature sing,
+    "o3d c#8.o2b16 a.g8 f#e d.",                // Joy to the world! the Lord is come;
+    "a8 b.b8 o3c#.c#8 d.",                      // Let earth receive her King;
+    "d8 d8c#8 o2b8a8 a8.g16f#8",                // Let ev'ry heart prepare Him room,
+    "f#8 f#8f#8 f#8f#16g16 a.",                 // And heav'n and nature sing,
+    "g16f#16 e8e8e8 e16f#16 g.",                // And heav'n and nature sing,
     "f#16e16 d8 o3d o2b8 a8.g16 f#8g8 f#e d2",  // And heav'n, and heav'n, and nature sing.
 };
 inline constexpr std::array<std::uint8_t, 6> carol_7_order = {1, 2, 3, 4, 5, 6};
 
 // 8. Good King Wenceslas (G major); the verse's second line is the first one's melody.
 inline constexpr std::array<std::string_view, 5> carol_8_phrases = {
-    "o2ggga ggd2",                  // Good King Wenceslas looked out
-    "edef# g2g2",                   // on the feast of Stephen,
-    "ggga ggd2 edef# g2g2",         // When the snow lay round about, deep and crisp and even.
-    "o3dc o2ba bag2 edef# g2g2",    // Brightly shone the moon that night, though the frost...
+    "o2ggga ggd2",                       // Good King Wenceslas looked out
+    "edef# g2g2",                        // on the feast of Stephen,
+    "ggga ggd2 edef# g2g2",              // When the snow lay round about, deep and crisp and even.
+    "o3dc o2ba bag2 edef# g2g2",         // Brightly shone the moon that night, though the frost...
     "ddef# gga2 o3dc o2ba g2o3c2 o2g1",  // When a poor man came in sight, gath'ring winter fuel.
 };
 inline constexpr std::array<std::uint8_t, 5> carol_8_order = {1, 2, 3, 4, 5};
 
 // 9. God Rest You Merry, Gentlemen (E minor); the third phrase is the first two again.
 inline constexpr std::array<std::string_view, 7> carol_9_phrases = {
-    "o2e ebba gf#e",                // God rest you merry, gentlemen,
-    "d ef#ga b2.",                  // let nothing you dismay,
-    "e ebba gf#e d ef#ga b2.",      // Remember Christ our Saviour was born on Christmas day,
-    "b o3co2ab o3cde o2b",          // To save us all from Satan's power
-    "a gef#g a2",                   // when we were gone astray.
-    "ga b2o3co2b bagf# e2",         // O tidings of comfort and joy,
+    "o2e ebba gf#e",                  // God rest you merry, gentlemen,
+    "d ef#ga b2.",                    // let nothing you dismay,
+    "e ebba gf#e d ef#ga b2.",        // Remember Christ our Saviour was born on Christmas day,
+    "b o3co2ab o3cde o2b",            // To save us all from Satan's power
+    "a gef#g a2",                     // when we were gone astray.
+    "ga b2o3co2b bagf# e2",           // O tidings of comfort and joy,
     "gf# e2d2 ef#ga bo3co2ba gf#e2",  // comfort and joy, O tidings of comfort and joy.
 };
 inline constexpr std::array<std::uint8_t, 7> carol_9_order = {1, 2, 3, 4, 5, 6, 7};
@@ -136,17 +136,17 @@ inline constexpr std::array<std::uint8_t, 4> carol_10_order = {1, 2, 3, 4};
 
 // 11. Jolly Old Saint Nicholas (G major).
 inline constexpr std::array<std::string_view, 4> carol_11_phrases = {
-    "o2bbbb aaa2",                               // Jolly old Saint Nicholas,
-    "gggg b2.p4",                                // lean your ear this way!
+    "o2bbbb aaa2",                                // Jolly old Saint Nicholas,
+    "gggg b2.p4",                                 // lean your ear this way!
     "eeee ddg2 agab a2.p4 bbbb aaa2 gggg b2.p4",  // Don't you tell... Christmas Eve...
-    "eeee ddg2 agab g2.",                        // Whisper what you'll bring to me...
+    "eeee ddg2 agab g2.",                         // Whisper what you'll bring to me...
 };
 inline constexpr std::array<std::uint8_t, 4> carol_11_order = {1, 2, 3, 4};
 
 // 12. Deck the Halls (G major), the one carol written in capitals: the first line comes back
 // after each of the first and third.
 inline constexpr std::array<std::string_view, 2> carol_12_phrases = {
-    "O3D.C8 O2BA GABG A8B8O3C8O2A8 B.A8 GF#G2",  // Deck the halls... fa la la la la...
+    "O3D.C8 O2BA GABG A8B8O3C8O2A8 B.A8 GF#G2",             // Deck the halls... fa la la la la...
     "O2A.B8 O3C O2A B.O3C8 D O2A B8O3C#8 D E8F#8 G F#ED2",  // Don we now our gay apparel...
 };
 inline constexpr std::array<std::uint8_t, 4> carol_12_order = {1, 1, 2, 1};
@@ -165,31 +165,32 @@ inline constexpr std::array<std::uint8_t, 8> carol_13_order = {1, 2, 1, 3, 4, 5,
 // the same tune, and so is its "my true love sent to me"; the later days write their opening
 // and their list of gifts as whole phrases.
 inline constexpr std::array<std::string_view, 11> carol_14_phrases = {
-    "o2g8g8 g o3c8c8 c o2b8",       // On the first day of Christmas
-    "o3c8d8e8f8d8 e.",              // my true love sent to me
-    "f8g8a8f8 e8c8 d c2",           // a partridge in a pear tree.
-    "o2g8g8 g8o3c8 c8c8 c o2b8",    // On the second day of Christmas
-    "o3gd8e8 f2",                   // two turtle doves,
-    "e8f8g8a8f8 e8c8 d c2",         // and a partridge in a pear tree.
+    "o2g8g8 g o3c8c8 c o2b8",                  // On the first day of Christmas
+    "o3c8d8e8f8d8 e.",                         // my true love sent to me
+    "f8g8a8f8 e8c8 d c2",                      // a partridge in a pear tree.
+    "o2g8g8 g8o3c8 c8c8 c o2b8",               // On the second day of Christmas
+    "o3gd8e8 f2",                              // two turtle doves,
+    "e8f8g8a8f8 e8c8 d c2",                    // and a partridge in a pear tree.
     "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e.",  // On the third day... sent to me
-    "o3g4 d4 e2",                   // three French hens,
-    "gd8e8 f2 e8f8g8a8f8 e8c8 d c2",  // two turtle doves, and a partridge in a pear tree.
+    "o3g4 d4 e2",                              // three French hens,
+    "gd8e8 f2 e8f8g8a8f8 e8c8 d c2",           // two turtle doves, and a partridge in a pear tree.
     "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e. gd8e8 f2",  // On the fourth day... four calling birds,
     "g4d4e2 gd8e8 f2 e8f8g8a8f8 e8c8 d c2",  // three French hens, two turtle doves, and a...
 };
-inline constexpr std::array<std::uint8_t, 12> carol_14_order = {1, 2, 3, 4, 2, 5, 6, 7, 8, 9, 10, 11};
+inline constexpr std::array<std::uint8_t, 12> carol_14_order = {1, 2, 3, 4, 2,  5,
+                                                                6, 7, 8, 9, 10, 11};
 
 // 15. Hark! The Herald Angels Sing (G major, at twice its note values for the quickest header):
 // the Christmas Eve carol.
 inline constexpr std::array<std::string_view, 8> carol_15_phrases = {
-    "o2d2g2 g2.f#4 g2b2 b2a2",      // Hark! the herald angels sing,
-    "o3d2d2 d2.c4 o2b2a2 b1",       // Glory to the newborn King;
-    "d2g2 g2.f#4 g2b2 b2a2 o3d2o2a2 a2.f#4 f#2e2 d1",  // Peace on earth... reconciled!
+    "o2d2g2 g2.f#4 g2b2 b2a2",                              // Hark! the herald angels sing,
+    "o3d2d2 d2.c4 o2b2a2 b1",                               // Glory to the newborn King;
+    "d2g2 g2.f#4 g2b2 b2a2 o3d2o2a2 a2.f#4 f#2e2 d1",       // Peace on earth... reconciled!
     "o3d2d2d2o2g2 o3c2o2b2b2a2 o3d2d2d2o2g2 o3c2o2b2b2a2",  // Joyful, all ye nations... skies;
-    "o3e2e2e2d2 c2o2b2 o3c1",       // With th'angelic host proclaim,
-    "o2a2b4o3c4 d2.o2g4 g2a2 b1",   // Christ is born in Bethlehem!
-    "o3e2.e4e2d2 c2o2b2 o3c1",      // Hark! the herald angels sing,
-    "o2a2b4o3c4 d2.o2g4 g2a2 g1",   // Glory to the newborn King!
+    "o3e2e2e2d2 c2o2b2 o3c1",                               // With th'angelic host proclaim,
+    "o2a2b4o3c4 d2.o2g4 g2a2 b1",                           // Christ is born in Bethlehem!
+    "o3e2.e4e2d2 c2o2b2 o3c1",                              // Hark! the herald angels sing,
+    "o2a2b4o3c4 d2.o2g4 g2a2 g1",                           // Glory to the newborn King!
 };
 inline constexpr std::array<std::uint8_t, 8> carol_15_order = {1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -216,6 +217,8 @@ inline constexpr std::array<Tune, carol_count> carol_table = {{
 }};
 
 // Carol `number`, 1 to 15.
-constexpr const Tune& carol(int number) { return carol_table[static_cast<std::size_t>(number - 1)]; }
+constexpr const Tune& carol(int number) {
+  return carol_table[static_cast<std::size_t>(number - 1)];
+}
 
 }  // namespace greeting

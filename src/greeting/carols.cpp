@@ -25,6 +25,8 @@ int draw_carol_number(System& system) {
   return host::round_to_integer(host::floor_value(r * carol_count) + 1);
 }
 
-void play_random_carol(System& system) { play_carol(system, draw_carol_number(system)); }
+void play_random_carol(System& system) {
+  play_carol(system, draw_carol_number(system));
+}
 
 }  // namespace greeting

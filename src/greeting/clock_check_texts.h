@@ -10,7 +10,8 @@ inline constexpr std::string_view request_jingle = "MNL12O2GGEAL6GE";
 
 inline constexpr std::string_view date_request_text =
     "I would be extremely grateful if you would set the right date.";
-inline constexpr std::string_view date_thanks_first = "Thank you. Your files are easier to understand";
+inline constexpr std::string_view date_thanks_first =
+    "Thank you. Your files are easier to understand";
 inline constexpr std::string_view date_thanks_second = "if you always use the correct date.";
 
 inline constexpr std::string_view time_request_text =

@@ -3,8 +3,8 @@
 #include "greeting/canada_day.h"
 #include "greeting/carols.h"
 #include "greeting/clock_checks.h"
-#include "greeting/day_table.h"
 #include "greeting/countdown_texts.h"
+#include "greeting/day_table.h"
 #include "screen/strings.h"
 
 namespace greeting {
@@ -26,9 +26,15 @@ bool date_begins_with(System& system, std::string_view prefix) {
 void print_countdown_text(System& system, std::int16_t day, std::int16_t days_left) {
   screen::Screen& screen = system.screen;
   switch (day) {
-    case 24: screen.print_text(christmas_eve_text); break;
-    case 25: screen.print_text(christmas_day_text); break;
-    case 26: screen.print_text(boxing_day_text); break;
+    case 24:
+      screen.print_text(christmas_eve_text);
+      break;
+    case 25:
+      screen.print_text(christmas_day_text);
+      break;
+    case 26:
+      screen.print_text(boxing_day_text);
+      break;
     default:
       screen.print_text(countdown_before_count);
       screen.print_integer(days_left);

@@ -39,8 +39,7 @@ std::string Clock::time_string() const {
 
 float Clock::seconds_since_midnight() const {
   platform::LocalTime now = machine_.local_now();
-  long long hundredths =
-      ((now.hour * 60LL + now.minute) * 60 + now.second) * 100 + now.hundredths;
+  long long hundredths = ((now.hour * 60LL + now.minute) * 60 + now.second) * 100 + now.hundredths;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
@@ -49,10 +48,9 @@ void Clock::pause(std::int32_t seconds) {
   const std::uint64_t presses_at_start = keyboard.press_count();
   const std::int32_t limit = pause_limit_ticks(seconds);
   // The first tick counted is the one that follows the start; the pause ends on the last one.
-  const platform::Cycles deadline =
-      limit == 0 ? platform::no_deadline
-                 : machine_.next_clock_tick(machine_.cycles()) +
-                       (limit - 1) * platform::clock_tick_cycles;
+  const platform::Cycles deadline = limit == 0 ? platform::no_deadline
+                                               : machine_.next_clock_tick(machine_.cycles()) +
+                                                     (limit - 1) * platform::clock_tick_cycles;
   while (keyboard.press_count() == presses_at_start && machine_.cycles() < deadline) {
     machine_.wait(deadline);
   }

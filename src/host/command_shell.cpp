@@ -42,9 +42,12 @@ void CommandShell::run_command(std::string_view command) {
   music_.acquire_queue_area();
 
   switch (start) {
-    case platform::ProgramStart::started: break;
-    case platform::ProgramStart::not_enough_memory: raise_failure(failure::out_of_memory);
-    case platform::ProgramStart::not_startable: raise_failure(failure::illegal_function_call);
+    case platform::ProgramStart::started:
+      break;
+    case platform::ProgramStart::not_enough_memory:
+      raise_failure(failure::out_of_memory);
+    case platform::ProgramStart::not_startable:
+      raise_failure(failure::illegal_function_call);
   }
 }
 

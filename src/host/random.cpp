@@ -13,8 +13,8 @@ constexpr std::uint32_t state_mask = 0xFFFFFF;
 }
 
 float RandomSource::next_random() {
-  state_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * multiplier + increment) &
-                                      state_mask);
+  state_ = static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(state_) * multiplier + increment) & state_mask);
   return number();
 }
 
@@ -36,7 +36,9 @@ float RandomSource::draw(float argument) {
   return next_random();
 }
 
-double floor_value(double x) { return std::floor(x); }
+double floor_value(double x) {
+  return std::floor(x);
+}
 
 std::int16_t round_to_integer(double x) {
   double rounded = std::nearbyint(x);  // the default rounding: to nearest, ties to even

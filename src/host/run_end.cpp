@@ -36,7 +36,9 @@ CodeLocation locate(const std::source_location& where) {
 
 }  // namespace
 
-void end_run() { throw RunEnd{RunEnd::Kind::normal, std::nullopt, {}}; }
+void end_run() {
+  throw RunEnd{RunEnd::Kind::normal, std::nullopt, {}};
+}
 
 void raise_failure(std::uint16_t number, std::source_location where) {
   throw RunEnd{RunEnd::Kind::failure, number, locate(where)};

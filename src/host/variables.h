@@ -22,7 +22,9 @@ using Variable = std::variant<std::string, double>;
 
 class Variables {
  public:
-  void set_string(std::string_view name, std::string value) { values_[upper(name)] = std::move(value); }
+  void set_string(std::string_view name, std::string value) {
+    values_[upper(name)] = std::move(value);
+  }
   void set_number(std::string_view name, double value) { values_[upper(name)] = value; }
   const Variable* find(std::string_view name) const {
     auto found = values_.find(upper(name));

@@ -29,7 +29,8 @@ inline CivilDate civil_from_days(std::int64_t days) {
 // 0 Sunday to 6 Saturday.
 inline int weekday(int year, int month, int day) {
   using namespace std::chrono;
-  return static_cast<int>(std::chrono::weekday{sys_days{std::chrono::year{year} / month / day}}.c_encoding());
+  return static_cast<int>(
+      std::chrono::weekday{sys_days{std::chrono::year{year} / month / day}}.c_encoding());
 }
 
 inline bool valid_date(int year, int month, int day) {

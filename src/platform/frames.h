@@ -24,13 +24,13 @@ inline constexpr std::array<std::uint8_t, 16> standard_text_palette = {
 
 struct TextFrame {
   static constexpr int rows = 25;
-  int width = 80;  // 80 or 40 columns
+  int width = 80;                                                  // 80 or 40 columns
   std::vector<TextCell> cells = std::vector<TextCell>(rows * 80);  // row-major, rows * width
   std::uint8_t border = 0;                                         // colour number 0-15
   std::array<std::uint8_t, 16> palette = standard_text_palette;    // six-bit colour values
-  bool colour = true;          // false: the black-and-white variant of the text display
-  int cursor_row = 1;          // 1-based
-  int cursor_column = 1;       // 1-based; width + 1 when the line is full
+  bool colour = true;     // false: the black-and-white variant of the text display
+  int cursor_row = 1;     // 1-based
+  int cursor_column = 1;  // 1-based; width + 1 when the line is full
   bool cursor_visible = false;
 
   const TextCell& cell(int row, int column) const { return cells[(row - 1) * width + column - 1]; }
@@ -61,17 +61,21 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The table is laid out in columns by hand.
+// clang-format off
 inline constexpr std::array<Rgb, 16> colour_rgb = {{
     {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
     {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
     {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
     {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
 }};
+// clang-format on
 
 // A six-bit palette register value (rgbRGB) as red, green and blue.
 constexpr Rgb palette_value_rgb(std::uint8_t value) {
   auto level = [value](int high_bit, int low_bit) {
-    return static_cast<std::uint8_t>(((value >> high_bit) & 1) * 170 + ((value >> low_bit) & 1) * 85);
+    return static_cast<std::uint8_t>(((value >> high_bit) & 1) * 170 +
+                                     ((value >> low_bit) & 1) * 85);
   };
   return {level(2, 5), level(1, 4), level(0, 3)};
 }

@@ -8,7 +8,8 @@ WaitEnd Machine::wait(Cycles deadline) {
 }
 
 void Machine::present_pending() {
-  if (frame_source_ != nullptr && frame_source_->frame_changed()) present(frame_source_->take_frame());
+  if (frame_source_ != nullptr && frame_source_->frame_changed())
+    present(frame_source_->take_frame());
 }
 
 bool Machine::acquire_memory(std::size_t bytes) {

@@ -17,7 +17,6 @@ namespace {
   host::raise_failure(host::failure::illegal_function_call);
 }
 
-
 constexpr double pixel_aspect =
     static_cast<double>(pixel_aspect_numerator) / pixel_aspect_denominator;
 

@@ -9,7 +9,6 @@ namespace screen {
 
 namespace {
 
-
 std::int16_t scaled(std::int16_t value, std::uint8_t scale) {
   // Integer division in C++ already drops the fraction toward zero: -5 / 4 is -1.
   return wrap_to_16_bits(static_cast<long long>(value) * scale / 4);

@@ -13,7 +13,6 @@ namespace {
   host::raise_failure(host::failure::illegal_function_call);
 }
 
-
 // A variable's value made an integer by rounding to the nearest, halves to even; a value that no
 // integer of the arithmetic can hold is an overflow rather than a silent wrap of garbage.
 long long integer_of(double number) {

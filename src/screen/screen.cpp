@@ -71,14 +71,18 @@ Screen::Screen(platform::Machine& machine, const host::Variables& variables)
   machine_.attach_frame_source(this);
 }
 
-Screen::~Screen() { machine_.attach_frame_source(nullptr); }
+Screen::~Screen() {
+  machine_.attach_frame_source(nullptr);
+}
 
 void Screen::set_color(std::optional<int> first, std::optional<int> second,
                        std::optional<int> third, std::optional<int> fourth) {
   begin_operation();
   check_byte_arguments({first, second, third, fourth});
   switch (mode_) {
-    case ScreenMode::text: text_.set_color(first, second, third, fourth); break;
+    case ScreenMode::text:
+      text_.set_color(first, second, third, fourth);
+      break;
     case ScreenMode::graphics:
       graphics_.set_color(first, second, third, fourth);
       graphics_changed_ = true;
@@ -89,10 +93,14 @@ void Screen::set_color(std::optional<int> first, std::optional<int> second,
 void Screen::clear(std::optional<int> area) {
   begin_operation();
   switch (mode_) {
-    case ScreenMode::text: text_.clear(area); break;
+    case ScreenMode::text:
+      text_.clear(area);
+      break;
     case ScreenMode::graphics:
       switch (area.value_or(0)) {
-        case 0: graphics_.clear_cell_rows(window_top_row, row_below_window); break;
+        case 0:
+          graphics_.clear_cell_rows(window_top_row, row_below_window);
+          break;
         case 1: {
           // The picture inside the viewport only; the text cursor stays where it is.
           const Viewport& viewport = graphics_.viewport();
@@ -102,8 +110,11 @@ void Screen::clear(std::optional<int> area) {
           graphics_changed_ = true;
           return;
         }
-        case 2: graphics_.clear_cell_rows(window_top_row, window_bottom_row); break;
-        default: illegal_function_call();
+        case 2:
+          graphics_.clear_cell_rows(window_top_row, window_bottom_row);
+          break;
+        default:
+          illegal_function_call();
       }
       graphics_cursor_ = {window_top_row, 1};
       graphics_changed_ = true;
@@ -117,7 +128,9 @@ void Screen::locate(std::optional<int> row, std::optional<int> column,
   begin_operation();
   check_byte_arguments({row, column, cursor_shown, start_line, stop_line});
   switch (mode_) {
-    case ScreenMode::text: text_.locate(row, column, cursor_shown, start_line, stop_line); break;
+    case ScreenMode::text:
+      text_.locate(row, column, cursor_shown, start_line, stop_line);
+      break;
     case ScreenMode::graphics: {
       const CursorPosition moved =
           checked_cursor_move(graphics_cursor_, graphics_text_columns, row, column);
@@ -147,7 +160,9 @@ std::int16_t Screen::cursor_column() {
   begin_operation();
   int column = 1;
   switch (mode_) {
-    case ScreenMode::text: column = text_.cursor_column(); break;
+    case ScreenMode::text:
+      column = text_.cursor_column();
+      break;
     case ScreenMode::graphics:
       column = reported_column(graphics_cursor_, graphics_text_columns);
       break;
@@ -163,10 +178,15 @@ void Screen::set_screen_mode(std::optional<int> mode, std::optional<int> colour_
   const int chosen = mode.value_or(static_cast<int>(mode_));
   if (chosen > highest_mode_number) illegal_function_call();
   switch (chosen) {
-    case text_mode_number: select_text(colour_switch, active_page, visual_page); break;
-    case graphics_mode_number: select_graphics(colour_switch, active_page, visual_page); break;
+    case text_mode_number:
+      select_text(colour_switch, active_page, visual_page);
+      break;
+    case graphics_mode_number:
+      select_graphics(colour_switch, active_page, visual_page);
+      break;
     // The 640 by 200 screen of mode 2 is not offered; it is refused and nothing changes.
-    default: illegal_function_call();
+    default:
+      illegal_function_call();
   }
 }
 
@@ -205,7 +225,9 @@ void Screen::remap_palette(int attribute, std::int32_t colour) {
   begin_operation();
   if (colour == colour_unchanged) return;
   switch (mode_) {
-    case ScreenMode::text: remap_text_palette(attribute, colour); break;
+    case ScreenMode::text:
+      remap_text_palette(attribute, colour);
+      break;
     case ScreenMode::graphics:
       graphics_.remap_palette(attribute, colour);
       graphics_changed_ = true;
@@ -270,9 +292,12 @@ void Screen::paint_region(float x, float y, std::optional<int> paint, std::optio
 void Screen::show_cursor(bool shown) {
   begin_operation();
   switch (mode_) {
-    case ScreenMode::text: text_.set_cursor_visible(shown); break;
+    case ScreenMode::text:
+      text_.set_cursor_visible(shown);
+      break;
     // The graphics screen shows no cursor.
-    case ScreenMode::graphics: break;
+    case ScreenMode::graphics:
+      break;
   }
 }
 
@@ -288,7 +313,8 @@ void Screen::program_ended() {
       text_.set_cursor_visible(false);
       if (text_.cursor().row == row_below_window) text_.line_end(text_);
       break;
-    case ScreenMode::graphics: break;
+    case ScreenMode::graphics:
+      break;
   }
 }
 
@@ -312,16 +338,21 @@ void Screen::finish_run() {
 // A mode value outside the enumeration cannot arise; the text screen answers for it all the same.
 bool Screen::frame_changed() const {
   switch (mode_) {
-    case ScreenMode::text: return text_.changed() || text_palette_changed_;
-    case ScreenMode::graphics: return graphics_changed_;
+    case ScreenMode::text:
+      return text_.changed() || text_palette_changed_;
+    case ScreenMode::graphics:
+      return graphics_changed_;
   }
   return text_.changed();
 }
 
 platform::Frame Screen::take_frame() {
   switch (mode_) {
-    case ScreenMode::text: break;
-    case ScreenMode::graphics: graphics_changed_ = false; return graphics_.frame();
+    case ScreenMode::text:
+      break;
+    case ScreenMode::graphics:
+      graphics_changed_ = false;
+      return graphics_.frame();
   }
   platform::TextFrame frame = text_.take_frame();
   frame.palette = text_palette_;
@@ -372,6 +403,8 @@ void Screen::start_text_afresh(TextDisplayMode mode) {
   text_palette_ = platform::standard_text_palette;
 }
 
-void Screen::present_now() { machine_.present(take_frame()); }
+void Screen::present_now() {
+  machine_.present(take_frame());
+}
 
 }  // namespace screen

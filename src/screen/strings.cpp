@@ -19,7 +19,9 @@ void require_count(int count) {
   if (count < 0) host::raise_failure(host::failure::illegal_function_call);
 }
 
-bool is_digit(char character) { return character >= '0' && character <= '9'; }
+bool is_digit(char character) {
+  return character >= '0' && character <= '9';
+}
 
 // The length of the run of digits at `position`.
 std::size_t digits_at(std::string_view text, std::size_t position) {
@@ -92,7 +94,8 @@ std::string blank_string(int count) {
 
 double numeric_value(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;
   }
   text.remove_prefix(start);

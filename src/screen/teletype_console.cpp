@@ -28,12 +28,17 @@ void TeletypeConsole::set_cell(int row, int column, platform::TextCell cell) {
 void TeletypeConsole::teletype(std::uint8_t byte) {
   CursorPosition cursor = text_.cursor();
   switch (byte) {
-    case bell: return;
+    case bell:
+      return;
     case backspace:
       cursor.column = std::max(1, cursor.column - 1);
       break;
-    case carriage_return: cursor.column = 1; break;
-    case line_feed_byte: line_feed(cursor); break;
+    case carriage_return:
+      cursor.column = 1;
+      break;
+    case line_feed_byte:
+      line_feed(cursor);
+      break;
     default:
       // A line the system left full goes on at the start of the next one.
       if (cursor.column > text_.width()) {

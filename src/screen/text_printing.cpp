@@ -44,7 +44,8 @@ std::string integer_print_text(std::int16_t value) {
 
 CursorPosition checked_cursor_move(CursorPosition cursor, int width, std::optional<int> row,
                                    std::optional<int> column) {
-  if (row && (*row < 1 || *row > screen_rows)) host::raise_failure(host::failure::illegal_function_call);
+  if (row && (*row < 1 || *row > screen_rows))
+    host::raise_failure(host::failure::illegal_function_call);
   if (column && (*column < 1 || *column > width)) {
     host::raise_failure(host::failure::illegal_function_call);
   }

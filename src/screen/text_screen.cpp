@@ -11,9 +11,13 @@ namespace {
 constexpr int highest_cursor_line = 31;
 
 // The text screen is 80 or 40 columns wide; a narrower mode found at start counts as 40.
-int text_width(int width_found) { return width_found <= 40 ? 40 : 80; }
+int text_width(int width_found) {
+  return width_found <= 40 ? 40 : 80;
+}
 
-platform::TextCell blank_cell(TextAttribute attribute) { return {' ', attribute}; }
+platform::TextCell blank_cell(TextAttribute attribute) {
+  return {' ', attribute};
+}
 
 }  // namespace
 
@@ -42,10 +46,16 @@ void TextScreen::set_color(std::optional<int> foreground, std::optional<int> bac
 void TextScreen::clear(std::optional<int> area) {
   const int chosen = area.value_or(0);
   switch (chosen) {
-    case 0: blank_rows(window_top_row, row_below_window, colours_.attribute); break;
-    case 1: return;
-    case 2: blank_rows(window_top_row, window_bottom_row, colours_.attribute); break;
-    default: host::raise_failure(host::failure::illegal_function_call);
+    case 0:
+      blank_rows(window_top_row, row_below_window, colours_.attribute);
+      break;
+    case 1:
+      return;
+    case 2:
+      blank_rows(window_top_row, window_bottom_row, colours_.attribute);
+      break;
+    default:
+      host::raise_failure(host::failure::illegal_function_call);
   }
   cursor_ = {window_top_row, 1};
   changed_ = true;

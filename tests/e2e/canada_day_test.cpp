@@ -25,7 +25,8 @@ constexpr int red = 2;
 constexpr int white = 3;
 
 // The last picture of the graphics screen that the run showed.
-const GraphicsFrame* flag_frame(const app::Simulation& simulation, platform::Cycles* cycle = nullptr) {
+const GraphicsFrame* flag_frame(const app::Simulation& simulation,
+                                platform::Cycles* cycle = nullptr) {
   const GraphicsFrame* found = nullptr;
   for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
     if (const auto* frame = std::get_if<GraphicsFrame>(&recorded.frame)) {
@@ -125,7 +126,8 @@ TEST_F(CanadaDay, TheRunEndsNormallyOnABlankEightyColumnScreen) {
   EXPECT_EQ(back.width, 40);
   EXPECT_EQ(end.width, 80);
   for (const platform::TextFrame* frame : {&back, &end}) {
-    for (const platform::TextCell& cell : frame->cells) ASSERT_EQ(cell, (platform::TextCell{' ', 0x07}));
+    for (const platform::TextCell& cell : frame->cells)
+      ASSERT_EQ(cell, (platform::TextCell{' ', 0x07}));
     EXPECT_EQ(frame->border, 0);
     EXPECT_EQ(frame->cursor_row, 1);
     EXPECT_EQ(frame->cursor_column, 1);
@@ -173,7 +175,8 @@ TEST_F(CanadaDay, TheLeafIsItsOutlineFilledWithNoRedOutside) {
   while (!waiting.empty()) {
     const Pixel pixel = waiting.front();
     waiting.pop_front();
-    if (!in_middle(pixel.first, pixel.second) || outline.count(pixel) || outside.count(pixel)) continue;
+    if (!in_middle(pixel.first, pixel.second) || outline.count(pixel) || outside.count(pixel))
+      continue;
     outside.insert(pixel);
     const auto [x, y] = pixel;
     waiting.insert(waiting.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
@@ -244,7 +247,8 @@ TEST_F(CanadaDay, TheAnthemPlaysAfterTheLinesAreDrawnAndItsLastNoteIsCutAtTheEnd
 }
 
 TEST(CanadaDayDisplays, WithoutAProgrammablePaletteTheRunEndsAtTheRemap) {
-  for (platform::DisplayClass display : {platform::DisplayClass::cga, platform::DisplayClass::mcga}) {
+  for (platform::DisplayClass display :
+       {platform::DisplayClass::cga, platform::DisplayClass::mcga}) {
     app::SimOptions options = options_on("07-01-2026");
     options.config.display = display;
     options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
@@ -279,7 +283,7 @@ TEST(CanadaDayDates, OnlyTheFirstOfJulyShowsTheFlag) {
     bool flag;
   };
   const Case cases[] = {
-      {"07-01-2026", true}, {"07-01-1989", true}, {"07-02-2026", false},
+      {"07-01-2026", true},  {"07-01-1989", true},  {"07-02-2026", false},
       {"06-30-2026", false}, {"01-07-2026", false}, {"07-10-2026", false},
   };
   for (const Case& c : cases) {

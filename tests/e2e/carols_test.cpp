@@ -52,8 +52,11 @@ TEST(Carols, ARandomDayPlaysTheCarolItsSecondsChoose) {
 }
 
 TEST(Carols, FixedDaysPlayTheirCarol) {
-  const std::pair<std::string, int> days[] = {
-      {"12-03-2026", 1}, {"12-12-2026", 7}, {"12-19-2026", 12}, {"12-24-2026", 15}, {"12-25-2026", 7}};
+  const std::pair<std::string, int> days[] = {{"12-03-2026", 1},
+                                              {"12-12-2026", 7},
+                                              {"12-19-2026", 12},
+                                              {"12-24-2026", 15},
+                                              {"12-25-2026", 7}};
   for (const auto& [date, number] : days) {
     SCOPED_TRACE(date);
     app::Simulation run = run_on(date);

@@ -28,7 +28,8 @@ bool every_cell_has(const platform::TextFrame& frame, std::uint8_t background) {
   return true;
 }
 
-constexpr std::string_view date_request = "I would be extremely grateful if you would set the right date.";
+constexpr std::string_view date_request =
+    "I would be extremely grateful if you would set the right date.";
 constexpr std::string_view time_request = "Please set the correct time on your computer.";
 
 TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
@@ -38,9 +39,8 @@ TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
   ASSERT_FALSE(simulation.timed_out);
   const auto& frames = simulation.machine->frames();
   // The request in blinking yellow on red, the rest of the first request's screen blue.
-  const platform::TextFrame* request = first_frame(simulation, [](const platform::TextFrame& f) {
-    return row_begins(f, 10, 10, date_request);
-  });
+  const platform::TextFrame* request = first_frame(
+      simulation, [](const platform::TextFrame& f) { return row_begins(f, 10, 10, date_request); });
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->cell(10, 10).attribute, 0xCE);
   EXPECT_EQ(request->cell(1, 1).attribute, 0x17);
@@ -56,15 +56,17 @@ TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
   // The jingle: G G E A G E in octave 2, before the command ran.
   std::vector<std::uint16_t> divisors;
   for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == platform::sim::ToneEvent::Kind::tone && tone.kind == 1) divisors.push_back(tone.divisor);
+    if (tone.event == platform::sim::ToneEvent::Kind::tone && tone.kind == 1)
+      divisors.push_back(tone.divisor);
   }
   ASSERT_GE(divisors.size(), 6u);
   std::vector<std::uint16_t> jingle(divisors.begin(), divisors.begin() + 6);
   EXPECT_EQ(jingle, (std::vector<std::uint16_t>{3043, 3043, 3615, 2711, 3043, 3615}));
   // Then the greeting of the new date.
-  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
-              return row_begins(f, 23, 5, "  Only 5 days left until Christmas!!");
-            }),
+  EXPECT_NE(first_frame(simulation,
+                        [](const platform::TextFrame& f) {
+                          return row_begins(f, 23, 5, "  Only 5 days left until Christmas!!");
+                        }),
             nullptr);
   EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
   EXPECT_FALSE(frames.empty());
@@ -88,9 +90,8 @@ TEST(ClockChecks, TimeRequestOnAGreenScreenWithOutputRightUnderIt) {
   options.config.keys.push_back({3.0, *parse_key_script("10:00{enter}")});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
-  const platform::TextFrame* request = first_frame(simulation, [](const platform::TextFrame& f) {
-    return row_begins(f, 10, 10, time_request);
-  });
+  const platform::TextFrame* request = first_frame(
+      simulation, [](const platform::TextFrame& f) { return row_begins(f, 10, 10, time_request); });
   ASSERT_NE(request, nullptr);
   EXPECT_TRUE(every_cell_has(*request, 2));
   EXPECT_EQ(request->cell(1, 1).attribute, 0xAF);
@@ -100,9 +101,10 @@ TEST(ClockChecks, TimeRequestOnAGreenScreenWithOutputRightUnderIt) {
   ASSERT_NE(answered, nullptr);
   EXPECT_TRUE(row_begins(*answered, 11, 1, "Current time is 00:00:1"));
   EXPECT_EQ(answered->cell(11, 1).attribute, 0x20);  // black on green
-  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
-              return row_begins(f, 23, 5, "  Only 5 days left");
-            }),
+  EXPECT_NE(first_frame(simulation,
+                        [](const platform::TextFrame& f) {
+                          return row_begins(f, 23, 5, "  Only 5 days left");
+                        }),
             nullptr);
 }
 
@@ -111,9 +113,11 @@ TEST(ClockChecks, WhenTheTestsDoNotHoldNothingIsShown) {
     SCOPED_TRACE(time);
     app::Simulation simulation = run_on("12-01-2026", time);
     EXPECT_TRUE(simulation.machine->programs().empty());
-    EXPECT_EQ(first_frame(simulation, [](const platform::TextFrame& f) {
-                return row_begins(f, 10, 10, time_request) || row_begins(f, 10, 10, date_request);
-              }),
+    EXPECT_EQ(first_frame(simulation,
+                          [](const platform::TextFrame& f) {
+                            return row_begins(f, 10, 10, time_request) ||
+                                   row_begins(f, 10, 10, date_request);
+                          }),
               nullptr);
   }
   app::Simulation year_1989 = run_on("06-01-1989");
@@ -147,9 +151,10 @@ TEST(ClockChecks, KeyDuringTheFirstPauseIsTheAnswersFirstCharacter) {
   options.config.keys.push_back({1.5, *parse_key_script("1-5-1999{enter}")});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
-  EXPECT_NE(first_frame(simulation, [](const platform::TextFrame& f) {
-              return row_begins(f, 13, 1, "Enter new date (mm-dd-yy): 1-5-1999");
-            }),
+  EXPECT_NE(first_frame(simulation,
+                        [](const platform::TextFrame& f) {
+                          return row_begins(f, 13, 1, "Enter new date (mm-dd-yy): 1-5-1999");
+                        }),
             nullptr);
 }
 

@@ -15,7 +15,8 @@ app::SimOptions ops(std::vector<std::string> list, std::vector<std::string> envi
 }
 
 TEST(CommandShell, ComspecNamesTheProgramAndItGetsTheTail) {
-  app::Simulation simulation = app::simulate(ops({"run_command DATE"}, {"PATH=/bin", "COMSPEC=/bin/true"}));
+  app::Simulation simulation =
+      app::simulate(ops({"run_command DATE"}, {"PATH=/bin", "COMSPEC=/bin/true"}));
   ASSERT_EQ(simulation.machine->programs().size(), 1u);
   EXPECT_EQ(simulation.machine->programs()[0].path, "/bin/true");
   EXPECT_EQ(simulation.machine->programs()[0].tail, "/C DATE");
@@ -25,7 +26,8 @@ TEST(CommandShell, ComspecNamesTheProgramAndItGetsTheTail) {
 }
 
 TEST(CommandShell, OnlyAnEntryBeginningExactlyWithComspecCounts) {
-  EXPECT_EQ(host::command_processor_path({"comspec=/bin/true", "XCOMSPEC=/bin/true"}), "\\COMMAND.COM");
+  EXPECT_EQ(host::command_processor_path({"comspec=/bin/true", "XCOMSPEC=/bin/true"}),
+            "\\COMMAND.COM");
   EXPECT_EQ(host::command_processor_path({"COMSPEC=/a", "COMSPEC=/b"}), "/a");
   EXPECT_EQ(host::command_processor_path({}), "\\COMMAND.COM");
   // Lower case runs the built-in processor, which records no external program.
@@ -39,8 +41,7 @@ TEST(CommandShell, TailsAndTheLengthLimit) {
   EXPECT_EQ(host::command_tail("DATE"), "/C DATE");
   EXPECT_EQ(host::command_tail(std::string(124, 'x'))->size(), 127u);
   EXPECT_FALSE(host::command_tail(std::string(125, 'x')).has_value());
-  app::SimOptions options =
-      ops({"run_command " + std::string(125, 'x')}, {"COMSPEC=/bin/true"});
+  app::SimOptions options = ops({"run_command " + std::string(125, 'x')}, {"COMSPEC=/bin/true"});
   app::Simulation simulation = app::simulate(options);
   EXPECT_EQ(simulation.outcome.end.number, std::optional<std::uint16_t>(5));
   EXPECT_TRUE(simulation.machine->programs().empty());  // refused before anything was touched

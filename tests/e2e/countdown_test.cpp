@@ -47,7 +47,8 @@ TEST(Countdown, EachDaysLineRunsInBrightWhiteOnRedToColumn74) {
     ASSERT_NE(frame, nullptr);
     std::string row = row_text(*frame, 23);
     EXPECT_EQ(row.substr(4, c.text.size()), c.text);
-    EXPECT_EQ(row.substr(4 + c.text.size(), 70 - c.text.size()), std::string(70 - c.text.size(), ' '));
+    EXPECT_EQ(row.substr(4 + c.text.size(), 70 - c.text.size()),
+              std::string(70 - c.text.size(), ' '));
     for (int column = 1; column <= 80; ++column) {
       std::uint8_t expected = column >= 5 && column <= 74 ? 0x4F : 0x17;
       EXPECT_EQ(frame->cell(23, column).attribute, expected) << "column " << column;
@@ -59,8 +60,8 @@ TEST(Countdown, EachDaysLineRunsInBrightWhiteOnRedToColumn74) {
 }
 
 TEST(Countdown, OtherDatesEndAfterTheFirstClear) {
-  for (std::string date : {"12-01-2026", "12-02-2026", "12-27-2026", "12-31-2026", "03-15-2026",
-                           "11-26-2026"}) {
+  for (std::string date :
+       {"12-01-2026", "12-02-2026", "12-27-2026", "12-31-2026", "03-15-2026", "11-26-2026"}) {
     SCOPED_TRACE(date);
     app::Simulation simulation = run_on(date);
     ASSERT_TRUE(simulation.outcome.ended);

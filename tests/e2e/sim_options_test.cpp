@@ -38,13 +38,13 @@ TEST(SimOptions, ReadsTheMachine) {
 
 TEST(SimOptions, RefusesWhatCannotBeRun) {
   const std::vector<std::vector<std::string>> bad = {
-      {"run", "--date", "02-30-2026"},      {"run", "--date", "2026-12-20"},
-      {"run", "--time", "24:00:00"},        {"run", "--keys", "abc"},
-      {"run", "--keys", "1:{tab}"},         {"run", "--display", "hercules"},
-      {"run", "--text-width", "64"},        {"run", "--env", "NOEQUALS"},
-      {"ops", "no_such_op"},                {"ops", "set_color x"},
-      {"ops", "print_integer"},             {"ops", "locate 1 2 3 4 5 6"},
-      {"ops", "print_integer -"},           {"walk"},
+      {"run", "--date", "02-30-2026"}, {"run", "--date", "2026-12-20"},
+      {"run", "--time", "24:00:00"},   {"run", "--keys", "abc"},
+      {"run", "--keys", "1:{tab}"},    {"run", "--display", "hercules"},
+      {"run", "--text-width", "64"},   {"run", "--env", "NOEQUALS"},
+      {"ops", "no_such_op"},           {"ops", "set_color x"},
+      {"ops", "print_integer"},        {"ops", "locate 1 2 3 4 5 6"},
+      {"ops", "print_integer -"},      {"walk"},
   };
   for (const std::vector<std::string>& words : bad) {
     std::string error;

@@ -6,8 +6,8 @@
 #include <bitset>
 #include <cstdint>
 #include <set>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/fonts/fonts.h"
@@ -78,7 +78,8 @@ TEST_P(BothSizes, CapitalAIsAPlausibleLetter) {
   int first_row = 0;
   while (rows[first_row] == 0) ++first_row;
   int widest = 0;
-  for (std::uint8_t row : rows) widest = std::max(widest, static_cast<int>(std::bitset<8>(row).count()));
+  for (std::uint8_t row : rows)
+    widest = std::max(widest, static_cast<int>(std::bitset<8>(row).count()));
   EXPECT_LT(static_cast<int>(std::bitset<8>(rows[first_row]).count()), widest);
 }
 

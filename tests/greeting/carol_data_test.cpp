@@ -34,8 +34,9 @@ namespace {
 // it, or nothing when the whole phrase keeps to it.
 std::optional<std::size_t> first_fault(std::string_view phrase) {
   auto at = [&](std::size_t i) {
-    return i < phrase.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[i])))
-                             : '\0';
+    return i < phrase.size()
+               ? static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[i])))
+               : '\0';
   };
   auto is_digit = [&](std::size_t i) { return at(i) >= '0' && at(i) <= '9'; };
   std::size_t i = 0;
@@ -81,22 +82,22 @@ TEST(CarolSubsetChecker, TellsPhrasesInsideTheSubsetFromThoseOutside) {
       {"o2c d e f g a b", std::nullopt},
       {"o3c#16. d-8.. e+2 f1 p8 p4", std::nullopt},
       {"O4MLC2MNC2", std::nullopt},
-      {"o5c", 0},        // an octave out of the carols' range
+      {"o5c", 0},  // an octave out of the carols' range
       {"o1c", 0},
-      {"o22c", 2},       // a two-digit octave
-      {"c3", 1},         // a length the carols do not use
+      {"o22c", 2},  // a two-digit octave
+      {"c3", 1},    // a length the carols do not use
       {"c32", 1},
       {"c64", 1},
-      {"p2", 0},         // only quarter and eighth rests
+      {"p2", 0},  // only quarter and eighth rests
       {"p4.", 2},
       {"p16", 0},
-      {"msc", 0},        // staccato is no carol switch
-      {"l8c", 0},        // nor are the commands that headers use
+      {"msc", 0},  // staccato is no carol switch
+      {"l8c", 0},  // nor are the commands that headers use
       {"t120c", 0},
       {"c>d", 1},
       {"n40", 0},
       {"c,d", 1},
-      {"c\td", 1},       // blanks only, no tabs
+      {"c\td", 1},  // blanks only, no tabs
   };
   for (const Case& c : cases) {
     EXPECT_EQ(first_fault(c.phrase), c.fault) << c.phrase;
@@ -274,8 +275,7 @@ std::vector<ToneRequest> read_text(music::MusicSettings& settings, std::string_v
 }
 
 // Every text of a carol in turn, each text's requests apart.
-std::vector<std::vector<ToneRequest>> read_carol(const Tune& tune,
-                                                 music::MusicSettings settings) {
+std::vector<std::vector<ToneRequest>> read_carol(const Tune& tune, music::MusicSettings settings) {
   std::vector<std::vector<ToneRequest>> texts;
   for (std::size_t index = 0; index < tune.text_count(); ++index) {
     texts.push_back(read_text(settings, tune.text(index)));

@@ -60,8 +60,9 @@ TEST(Clock, SecondsSinceMidnightInSinglePrecision) {
 }
 
 TEST(Clock, PauseLimitInClockTicks) {
-  const std::pair<int, int> cases[] = {{1, 18},  {2, 36},     {3, 55},     {4, 73}, {5, 91},
-                                       {10, 182}, {0, 0},     {-1, 0},     {131'071, 18 * 131'071 + 26'214},
+  const std::pair<int, int> cases[] = {{1, 18},      {2, 36},     {3, 55},
+                                       {4, 73},      {5, 91},     {10, 182},
+                                       {0, 0},       {-1, 0},     {131'071, 18 * 131'071 + 26'214},
                                        {131'072, 0}, {200'000, 0}};
   for (auto [seconds, ticks] : cases) EXPECT_EQ(pause_limit_ticks(seconds), ticks) << seconds;
 }

@@ -26,7 +26,7 @@ TEST(RandomSource, ReseedSetsTheMiddleSixteenBits) {
   const Case cases[] = {
       {0.0, 0, 0x000000},
       {1.0, 0, 0x3FF000},
-      {1.0, 1, 0x3FF0C3},      // the low byte of B49EC3 stays
+      {1.0, 1, 0x3FF0C3},       // the low byte of B49EC3 stays
       {36'000.5, 0, 0xD4F100},  // pattern 40E1 9410 0000 0000
   };
   for (const Case& c : cases) {
@@ -62,9 +62,9 @@ TEST(Conversions, FloorAndRoundToEven) {
   EXPECT_EQ(floor_value(2.7), 2.0);
   EXPECT_EQ(floor_value(-2.3), -3.0);
   EXPECT_EQ(floor_value(5.0), 5.0);
-  const std::pair<double, int> rounding[] = {{2.5, 2},    {3.5, 4},    {-2.5, -2}, {2.4999, 2},
-                                             {2.5001, 3}, {0.5, 0},    {1.5, 2},   {32'767.0, 32'767},
-                                             {-32'768.0, -32'768}};
+  const std::pair<double, int> rounding[] = {{2.5, 2},    {3.5, 4},           {-2.5, -2},
+                                             {2.4999, 2}, {2.5001, 3},        {0.5, 0},
+                                             {1.5, 2},    {32'767.0, 32'767}, {-32'768.0, -32'768}};
   for (auto [x, expected] : rounding) EXPECT_EQ(round_to_integer(x), expected) << x;
 }
 

@@ -7,7 +7,9 @@ namespace platform::raster {
 namespace {
 
 // The first cycle of phase k: the least c with c >= k * 16 / 60 s.
-Cycles phase_start(Cycles k) { return (k * 16 * cycles_per_second + 59) / 60; }
+Cycles phase_start(Cycles k) {
+  return (k * 16 * cycles_per_second + 59) / 60;
+}
 
 TEST(Blink, PhasesAlternateAtTheirExactBoundaries) {
   for (Cycles k : {Cycles{1}, Cycles{2}, Cycles{3}, Cycles{7}, Cycles{1000}, Cycles{123'456'789}}) {

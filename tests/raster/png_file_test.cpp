@@ -49,8 +49,7 @@ TEST_F(PngFile, RasterizedScreenReadsBackPixelForPixel) {
   frame.border = 3;
   const std::string greeting = "Merry Christmas";
   for (std::size_t index = 0; index < greeting.size(); ++index) {
-    frame.cells[22 * 80 + 4 + index] =
-        TextCell{static_cast<std::uint8_t>(greeting[index]), 0x4F};
+    frame.cells[22 * 80 + 4 + index] = TextCell{static_cast<std::uint8_t>(greeting[index]), 0x4F};
   }
   const Image image = rasterize(frame, true);
   ASSERT_EQ(write_png(path("screen.png"), image), std::nullopt);

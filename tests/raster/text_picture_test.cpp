@@ -24,16 +24,20 @@ void put(TextFrame& frame, int row, int column, char character, std::uint8_t att
 }
 
 // The top-left image pixel of a cell.
-int cell_left(int column, int cell_width) { return border_pixels + (column - 1) * cell_width; }
-int cell_top(int row) { return border_pixels + (row - 1) * cell_height; }
+int cell_left(int column, int cell_width) {
+  return border_pixels + (column - 1) * cell_width;
+}
+int cell_top(int row) {
+  return border_pixels + (row - 1) * cell_height;
+}
 
 bool glyph_bit(std::uint8_t character, int glyph_row, int glyph_column) {
   return (fonts::glyph_8x16(character)[glyph_row] & (0x80 >> glyph_column)) != 0;
 }
 
 // Checks every pixel of one cell against the glyph drawn in `foreground` on `background`.
-void expect_cell(const Image& image, const TextFrame& frame, int row, int column,
-                 Rgb foreground, Rgb background) {
+void expect_cell(const Image& image, const TextFrame& frame, int row, int column, Rgb foreground,
+                 Rgb background) {
   const int scale = frame.width == 40 ? 2 : 1;
   const std::uint8_t character = frame.cell(row, column).character;
   int mismatches = 0;
@@ -92,7 +96,7 @@ TEST(TextPicture, StandardPaletteShowsTheSixteenColours) {
 
 TEST(TextPicture, GlyphInItsForegroundOnItsBackground) {
   TextFrame frame = frame_of_width(80);
-  put(frame, 3, 2, 'A', 0x1E);   // yellow on blue
+  put(frame, 3, 2, 'A', 0x1E);    // yellow on blue
   put(frame, 25, 80, 'g', 0x4F);  // bright white on red, the last cell of the screen
   const Image image = rasterize(frame, true);
   expect_cell(image, frame, 3, 2, colour_rgb[14], colour_rgb[1]);
@@ -104,10 +108,10 @@ TEST(TextPicture, GlyphInItsForegroundOnItsBackground) {
 
 TEST(TextPicture, ColoursComeThroughTheFramesPalette) {
   TextFrame frame = frame_of_width(80);
-  frame.palette[1] = 0x3F;  // background 1 shown bright white
-  frame.palette[14] = 0x04; // foreground 14 shown as the two-thirds red
-  frame.palette[3] = 0x01;  // a changed colour 3 ...
-  frame.border = 3;         // ... does not change the border, a colour number of its own
+  frame.palette[1] = 0x3F;   // background 1 shown bright white
+  frame.palette[14] = 0x04;  // foreground 14 shown as the two-thirds red
+  frame.palette[3] = 0x01;   // a changed colour 3 ...
+  frame.border = 3;          // ... does not change the border, a colour number of its own
   put(frame, 10, 10, 'H', 0x1E);
   const Image image = rasterize(frame, true);
   expect_cell(image, frame, 10, 10, Rgb{170, 0, 0}, Rgb{255, 255, 255});
@@ -196,17 +200,20 @@ TEST_P(CursorMark, IsTheUnderlineInTheCellsForeground) {
   EXPECT_EQ(hidden_phase, rasterize(frame, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cursor, CursorMark,
-    testing::Values(CursorCase{"Middle", 80, 12, 33, 33}, CursorCase{"TopLeft", 80, 1, 1, 1},
-                    CursorCase{"BottomRow", 80, 25, 80, 80},
-                    // On a full line the mark stays in the last column.
-                    CursorCase{"FullLine", 80, 7, 81, 80},
-                    CursorCase{"FortyColumns", 40, 24, 17, 17},
-                    CursorCase{"FortyColumnsFullLine", 40, 3, 41, 40},
-                    CursorCase{"ColumnBeyondTheLine", 80, 3, 90, 0},
-                    CursorCase{"RowZero", 80, 0, 5, 0}, CursorCase{"RowBelowTheScreen", 80, 26, 5, 0}),
-    [](const testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cursor, CursorMark,
+                         testing::Values(CursorCase{"Middle", 80, 12, 33, 33},
+                                         CursorCase{"TopLeft", 80, 1, 1, 1},
+                                         CursorCase{"BottomRow", 80, 25, 80, 80},
+                                         // On a full line the mark stays in the last column.
+                                         CursorCase{"FullLine", 80, 7, 81, 80},
+                                         CursorCase{"FortyColumns", 40, 24, 17, 17},
+                                         CursorCase{"FortyColumnsFullLine", 40, 3, 41, 40},
+                                         CursorCase{"ColumnBeyondTheLine", 80, 3, 90, 0},
+                                         CursorCase{"RowZero", 80, 0, 5, 0},
+                                         CursorCase{"RowBelowTheScreen", 80, 26, 5, 0}),
+                         [](const testing::TestParamInfo<CursorCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(TextPicture, FrameShortOfCellsShowsTheRestBlank) {
   TextFrame frame = frame_of_width(80);

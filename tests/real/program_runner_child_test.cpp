@@ -15,7 +15,9 @@ namespace {
 
 class ChildRun : public ::testing::Test {
  protected:
-  ChildRun() { keyboard_.on_press([this] { runner_.keys_arrived(); }); }
+  ChildRun() {
+    keyboard_.on_press([this] { runner_.keys_arrived(); });
+  }
   ~ChildRun() override { keyboard_.on_press(nullptr); }
 
   ProgramStart run(const std::string& command, ChildStreams streams = {}) {
@@ -69,7 +71,8 @@ TEST_F(ChildRun, TheTerminalIsTheScreensSizeAndControlsTheChild) {
     GridConsole console(width);
     KeyboardBuffer keyboard;
     ProgramRunner runner(keyboard, ProgramDisplay{});
-    ASSERT_EQ(runner.run(PTY_TEST_CHILD, "/C size", console, ChildStreams{}), ProgramStart::started);
+    ASSERT_EQ(runner.run(PTY_TEST_CHILD, "/C size", console, ChildStreams{}),
+              ProgramStart::started);
     EXPECT_EQ(console.row_text(1), "size 25x" + std::to_string(width) + " tty yes");
   }
 }

@@ -2,8 +2,8 @@
 // is shown as it comes, and the keyboard belongs to the program again afterwards.
 #include <gtest/gtest.h>
 
-#include "pty_test_console.h"
 #include "platform/real/real_machine.h"
+#include "pty_test_console.h"
 
 namespace platform::real {
 namespace {

@@ -70,7 +70,8 @@ class GridConsole : public ProgramConsole, public FrameSource {
   // The characters of a row, blanks at its end left out.
   std::string row_text(int text_row) const {
     std::string text;
-    for (int at = 1; at <= width_; ++at) text.push_back(static_cast<char>(cell(text_row, at).character));
+    for (int at = 1; at <= width_; ++at)
+      text.push_back(static_cast<char>(cell(text_row, at).character));
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 

@@ -34,12 +34,9 @@ TEST(VtermCells, NearestColourNumber) {
     std::uint8_t wanted;
   };
   const Case cases[] = {
-      {{255, 0, 0}, 4},        // nearer the red than the light red
-      {{250, 80, 80}, 12},
-      {{120, 120, 120}, 8},    // nearer the dark grey than the light grey
-      {{130, 130, 130}, 7},
-      {{170, 90, 10}, 6},
-      {{255, 255, 0}, 14},
+      {{255, 0, 0}, 4},                            // nearer the red than the light red
+      {{250, 80, 80}, 12},  {{120, 120, 120}, 8},  // nearer the dark grey than the light grey
+      {{130, 130, 130}, 7}, {{170, 90, 10}, 6},   {{255, 255, 0}, 14},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(nearest_colour_number(test.rgb), test.wanted)
@@ -63,11 +60,8 @@ TEST(VtermCells, RenditionNamesTheColoursByPaletteEntry) {
     const char* wanted;
   };
   const Case cases[] = {
-      {0x07, "\x1b[0;37;40m"},
-      {0x4F, "\x1b[0;97;41m"},
-      {0x16, "\x1b[0;33;44m"},
-      {0x9E, "\x1b[0;93;44;5m"},
-      {0x78, "\x1b[0;90;47m"},
+      {0x07, "\x1b[0;37;40m"},   {0x4F, "\x1b[0;97;41m"}, {0x16, "\x1b[0;33;44m"},
+      {0x9E, "\x1b[0;93;44;5m"}, {0x78, "\x1b[0;90;47m"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(rendition_of(test.attribute), test.wanted) << int(test.attribute);

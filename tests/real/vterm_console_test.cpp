@@ -105,10 +105,13 @@ TEST(VtermConsole, CellsTheChildLeavesAloneKeepEveryCodeAndAttribute) {
 TEST(VtermConsole, TheDefaultAttributeIsAskedForOnceAndOnlyForOutput) {
   GridConsole console;
   int asked = 0;
-  VtermConsole emulator(console, cursor_of(console), [&asked] {
-    ++asked;
-    return std::uint8_t{0x1E};
-  }, nullptr);
+  VtermConsole emulator(
+      console, cursor_of(console),
+      [&asked] {
+        ++asked;
+        return std::uint8_t{0x1E};
+      },
+      nullptr);
   EXPECT_FALSE(emulator.copy_back());
   EXPECT_EQ(asked, 0);
   emulator.write("a");
@@ -213,10 +216,10 @@ TEST(VtermConsole, CharactersComeBackInTheCodePage) {
     std::uint8_t wanted;
   };
   const Case cases[] = {
-      {"\xc3\xa9", 0x82},          // e acute
-      {"\xe2\x96\x88", 0xDB},      // full block
-      {"\xe2\x98\xba", 0x01},      // smiling face
-      {"\xe4\xb8\xad", '?'},       // a character the code page has no glyph for
+      {"\xc3\xa9", 0x82},      // e acute
+      {"\xe2\x96\x88", 0xDB},  // full block
+      {"\xe2\x98\xba", 0x01},  // smiling face
+      {"\xe4\xb8\xad", '?'},   // a character the code page has no glyph for
   };
   for (const Case& test : cases) {
     GridConsole console;

@@ -15,8 +15,7 @@
 
 namespace screen::testing {
 
-inline platform::sim::SimConfig machine_with(platform::DisplayClass display,
-                                             int text_width = 80) {
+inline platform::sim::SimConfig machine_with(platform::DisplayClass display, int text_width = 80) {
   platform::sim::SimConfig config;
   config.display = display;
   config.text_mode = {text_width, 1, 1, true};
@@ -25,7 +24,8 @@ inline platform::sim::SimConfig machine_with(platform::DisplayClass display,
 
 // One screen service on its own simulated machine.
 struct ScreenOnMachine {
-  explicit ScreenOnMachine(platform::sim::SimConfig config = machine_with(platform::DisplayClass::vga))
+  explicit ScreenOnMachine(
+      platform::sim::SimConfig config = machine_with(platform::DisplayClass::vga))
       : machine(std::move(config)), screen(machine, variables) {}
 
   // The frame the machine showed last; the test fails when it is not of the kind asked for.
@@ -45,7 +45,8 @@ struct ScreenOnMachine {
 
 // Whether the 8 by 8 cell at (row, column) of the picture shows the glyph of `character`: its set
 // bits in attribute 3, every other pixel in attribute 0.
-inline bool cell_shows(const GraphicsScreen& graphics, int row, int column, std::uint8_t character) {
+inline bool cell_shows(const GraphicsScreen& graphics, int row, int column,
+                       std::uint8_t character) {
   const auto glyph = platform::fonts::glyph_8x8(character);
   for (int line = 0; line < 8; ++line) {
     for (int bit = 0; bit < 8; ++bit) {

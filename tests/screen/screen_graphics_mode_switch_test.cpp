@@ -40,7 +40,8 @@ void expect_fresh_text_screen(const TextFrame& frame, int width) {
   EXPECT_EQ(frame.cursor_row, 1);
   EXPECT_EQ(frame.cursor_column, 1);
   EXPECT_EQ(frame.palette, platform::standard_text_palette);
-  for (const platform::TextCell& cell : frame.cells) ASSERT_EQ(cell, (platform::TextCell{' ', 0x07}));
+  for (const platform::TextCell& cell : frame.cells)
+    ASSERT_EQ(cell, (platform::TextCell{' ', 0x07}));
 }
 
 TEST(ScreenGraphicsMode, TheSwitchShowsAFreshPictureAtOnce) {

@@ -157,9 +157,8 @@ TEST(ScreenGraphicsText, LocateUsesTheFortyColumnGrid) {
     SCOPED_TRACE(c.name);
     GraphicsOnMachine on;
     on.screen.locate(10, 10);
-    const std::optional<std::uint16_t> failure = failure_of([&] {
-      on.screen.locate(c.row, c.column, c.cursor_shown, c.start_line, c.stop_line);
-    });
+    const std::optional<std::uint16_t> failure = failure_of(
+        [&] { on.screen.locate(c.row, c.column, c.cursor_shown, c.start_line, c.stop_line); });
     EXPECT_EQ(failure, c.fails ? illegal_function_call : std::nullopt);
     EXPECT_EQ(on.screen.graphics_cursor(), c.cursor);
   }
@@ -214,8 +213,12 @@ TEST(ScreenGraphicsColour, SetColorInModeOneSetsBackgroundAndPalette) {
       {"odd palette", DisplayClass::vga, 1, 3, {1, 3, 5, 7}, 1},
       {"background modulo 16", DisplayClass::ega, 20, none, {4, 11, 13, 15}, 4},
       {"palette alone", DisplayClass::vga, none, 2, {0, 2, 4, 6}, 0},
-      {"a light background without a programmable palette", DisplayClass::cga, 8, 0,
-       {8, 10, 12, 14}, 8},
+      {"a light background without a programmable palette",
+       DisplayClass::cga,
+       8,
+       0,
+       {8, 10, 12, 14},
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,8 +127,8 @@ TEST(Screen, ModesAboveGraphicsAndBadModeCallsAreRefused) {
 }
 
 TEST(Screen, TextModeAgainInTheColourTextModeChangesNothing) {
-  for (std::optional<int> colour_switch : {std::optional<int>(), std::optional<int>(1),
-                                           std::optional<int>(7)}) {
+  for (std::optional<int> colour_switch :
+       {std::optional<int>(), std::optional<int>(1), std::optional<int>(7)}) {
     SCOPED_TRACE(colour_switch.value_or(-1));
     SimulatedMachine machine(console_config());
     host::Variables variables;
@@ -182,8 +182,7 @@ TEST(Screen, RedirectedOutputGetsThePrintedBytes) {
          s.print_text("abcd");
        },
        "\r\nabcd"},
-      {"a long item wraps",
-       [](Screen& s) { s.print_text(std::string(85, 'w')); },
+      {"a long item wraps", [](Screen& s) { s.print_text(std::string(85, 'w')); },
        std::string(80, 'w') + "\r\n" + std::string(5, 'w')},
       {"a full line and a line end give one line break",
        [](Screen& s) {
@@ -191,8 +190,7 @@ TEST(Screen, RedirectedOutputGetsThePrintedBytes) {
          s.line_end();
        },
        std::string(80, 'f') + "\r\n"},
-      {"the countdown line",
-       [](Screen& s) { countdown_line(s); },
+      {"the countdown line", [](Screen& s) { countdown_line(s); },
        "  Only 5 days left until Christmas!!" + std::string(34, ' ') + "\r\n"},
   };
   for (const Case& c : cases) {

@@ -28,17 +28,13 @@ TEST(CompareStrings, OrdersByUnsignedBytesThenByLength) {
     std::string_view order;
   };
   const Case cases[] = {
-      {"88", "89", "less"},
-      {"", "0", "less"},
-      {"12", "1", "greater"},
-      {"07-01", "07-01", "equal"},
-      {"", "", "equal"},
-      {"abc", "abd", "less"},
-      {"b", "abc", "greater"},     // the first difference decides, not the length
-      {"1", "12", "less"},         // a leading part is the smaller
+      {"88", "89", "less"},        {"", "0", "less"},
+      {"12", "1", "greater"},      {"07-01", "07-01", "equal"},
+      {"", "", "equal"},           {"abc", "abd", "less"},
+      {"b", "abc", "greater"},      // the first difference decides, not the length
+      {"1", "12", "less"},          // a leading part is the smaller
       {"\x80", "\x7f", "greater"},  // bytes above 127 are large, not negative
-      {"A", "a", "less"},
-      {std::string("a\0b", 3), std::string("a\0c", 3), "less"},
+      {"A", "a", "less"},          {std::string("a\0b", 3), std::string("a\0c", 3), "less"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " against " + c.b);
@@ -133,18 +129,19 @@ TEST(NumericValue, ReadsTheLeadingDecimalNumber) {
       {"1.5E3", 1500},
       {"2e-2", 0.02},
       {"1E+2x", 100},
-      {"1E", 1},        // an exponent letter without digits is not read
+      {"1E", 1},  // an exponent letter without
+                  // digits is not read
       {"1E+", 1},
       {"12-05-1990", 12},
-      {"3 4", 3},       // a blank ends the number
+      {"3 4", 3},  // a blank ends the number
       {"00:00:54", 0},
       {"abc", 0},
       {"", 0},
       {"-", 0},
       {".", 0},
       {"E5", 0},
-      {"\r5", 0},       // only blanks, tabs and line feeds are skipped
-      {"1E-999", 0},    // too small to tell from 0
+      {"\r5", 0},     // only blanks, tabs and line feeds are skipped
+      {"1E-999", 0},  // too small to tell from 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -44,8 +44,7 @@ TEST(IntegerPrintText, SignDigitsAndATrailingBlank) {
     std::string text;
   };
   const Case cases[] = {
-      {5, " 5 "},        {22, " 22 "},         {0, " 0 "},
-      {-3, "-3 "},       {-32768, "-32768 "},  {32767, " 32767 "},
+      {5, " 5 "}, {22, " 22 "}, {0, " 0 "}, {-3, "-3 "}, {-32768, "-32768 "}, {32767, " 32767 "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(integer_print_text(c.value), c.text) << c.value;
@@ -105,17 +104,16 @@ TEST(PrintLineEnd, MovesDownOrScrollsTheWindow) {
     CursorPosition end;
     int scrolls;
   };
-  const Case cases[] = {
-      {{1, 1}, {2, 1}, 0},
-      {{10, 33}, {11, 1}, 0},
-      {{23, 81}, {24, 1}, 0},  // a full line moves down one row, not two
-      {{24, 5}, {24, 1}, 1},
-      {{24, 81}, {24, 1}, 1},
-      {{25, 1}, {24, 1}, 1},
-      {{25, 81}, {24, 1}, 1},
-  };
+  const Case cases[] =
+      {
+          {{1, 1}, {2, 1}, 0},    {{10, 33}, {11, 1}, 0},
+          {{23, 81}, {24, 1}, 0},  // a full line moves down one row, not two
+          {{24, 5}, {24, 1}, 1},  {{24, 81}, {24, 1}, 1},
+          {{25, 1}, {24, 1}, 1},  {{25, 81}, {24, 1}, 1},
+      };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "from row " << c.start.row << " column " << c.start.column);
+    SCOPED_TRACE(::testing::Message()
+                 << "from row " << c.start.row << " column " << c.start.column);
     RecordingTarget target(80);
     CursorPosition cursor = c.start;
     print_line_end(cursor, target);

@@ -64,8 +64,8 @@ TEST(TextScreen, ColourValuesMakeTheAttribute) {
     TextAttribute attribute;
   };
   const Case cases[] = {
-      {7, 1, 0x17},  {15, 4, 0x4F}, {14, 4, 0x4E}, {30, 4, 0xCE}, {31, 2, 0xAF},
-      {0, 2, 0x20},  {16, 0, 0x80}, {23, 7, 0xF7}, {0, 9, 0x10},  {15, 15, 0x7F},
+      {7, 1, 0x17}, {15, 4, 0x4F}, {14, 4, 0x4E}, {30, 4, 0xCE}, {31, 2, 0xAF},
+      {0, 2, 0x20}, {16, 0, 0x80}, {23, 7, 0xF7}, {0, 9, 0x10},  {15, 15, 0x7F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.foreground << " on " << c.background);
@@ -207,14 +207,10 @@ TEST(TextScreen, BadLocateCallsFailAndLeaveTheCursor) {
   };
   const std::nullopt_t none = std::nullopt;
   const Case cases[] = {
-      {"row 0", 0, 1, none, none, none},
-      {"row 26", 26, 1, none, none, none},
-      {"column 0", 1, 0, none, none, none},
-      {"column 81", 1, 81, none, none, none},
-      {"cursor shown 2", 3, 3, 2, none, none},
-      {"start line 32", 3, 3, 1, 32, none},
-      {"stop line 32", 3, 3, 1, 0, 32},
-      {"stop line without start line", 3, 3, 1, none, 7},
+      {"row 0", 0, 1, none, none, none},       {"row 26", 26, 1, none, none, none},
+      {"column 0", 1, 0, none, none, none},    {"column 81", 1, 81, none, none, none},
+      {"cursor shown 2", 3, 3, 2, none, none}, {"start line 32", 3, 3, 1, 32, none},
+      {"stop line 32", 3, 3, 1, 0, 32},        {"stop line without start line", 3, 3, 1, none, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

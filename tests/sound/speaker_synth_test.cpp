@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "frequency_content.h"
 #include "platform/sound/speaker_tuning.h"
 #include "platform/sound/tick_times.h"
 #include "platform/sound/tone_trace_sound.h"
 #include "sound_checks.h"
-#include "frequency_content.h"
 
 namespace platform::sound {
 namespace {

@@ -12,8 +12,7 @@ constexpr int question_mark = '?';
 
 // The glyph of a code from the first font that has one of its code points, trying all of a
 // font's code points before the next font so that a character keeps one font's style.
-std::optional<std::span<const std::uint8_t>> find_glyph(std::span<const PsfFont> fonts,
-                                                        int code) {
+std::optional<std::span<const std::uint8_t>> find_glyph(std::span<const PsfFont> fonts, int code) {
   for (const PsfFont& font : fonts) {
     for (char32_t code_point : cp437_unicode[code].code_points) {
       if (code_point == 0) break;

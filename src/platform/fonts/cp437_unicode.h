@@ -14,6 +14,8 @@ struct CodePageCharacter {
   std::array<char32_t, 3> code_points;
 };
 
+// The table is laid out in columns by hand.
+// clang-format off
 inline constexpr std::array<CodePageCharacter, 256> cp437_unicode = {{
     // 0x00-0x0f: the blank, faces, card suits, bullets, gender signs, notes, sun.
     {{0}},      {{0x263A}}, {{0x263B}}, {{0x2665}}, {{0x2666}}, {{0x2663}}, {{0x2660}}, {{0x2022}},
@@ -61,6 +63,7 @@ inline constexpr std::array<CodePageCharacter, 256> cp437_unicode = {{
     {{0x00B0}}, {{0x2219, 0x22C5}}, {{0x00B7}}, {{0x221A}}, {{0x207F}}, {{0x00B2}}, {{0x25A0}},
     {{0x00A0, 0x0020}},
 }};
+// clang-format on
 
 // Every code but the blank names at least one code point, so a short initializer list (which
 // would leave codes silently blank) cannot pass.

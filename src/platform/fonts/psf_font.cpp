@@ -31,7 +31,9 @@ std::uint32_t read_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
          static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-PsfReadResult failed(std::string error) { return {std::nullopt, std::move(error)}; }
+PsfReadResult failed(std::string error) {
+  return {std::nullopt, std::move(error)};
+}
 
 // Copies the bitmaps that follow the header, checking that they are all there.
 bool take_bitmaps(PsfFont& font, std::span<const std::uint8_t> bytes, std::size_t offset) {

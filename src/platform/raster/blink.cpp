@@ -13,11 +13,15 @@ Cycles floor_divide(Cycles value, Cycles divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-Cycles phase_at(Cycles at) { return floor_divide(at * phase_denominator, phase_numerator); }
+Cycles phase_at(Cycles at) {
+  return floor_divide(at * phase_denominator, phase_numerator);
+}
 
 }  // namespace
 
-bool blink_visible_at(Cycles at) { return phase_at(at) % 2 == 0; }
+bool blink_visible_at(Cycles at) {
+  return phase_at(at) % 2 == 0;
+}
 
 Cycles next_blink_change(Cycles after) {
   const Cycles next_phase = phase_at(after) + 1;

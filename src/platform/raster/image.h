@@ -22,9 +22,7 @@ struct Image {
         height(height_pixels),
         rgba(static_cast<std::size_t>(width_pixels) * height_pixels * 4, 0) {}
 
-  std::size_t offset(int x, int y) const {
-    return (static_cast<std::size_t>(y) * width + x) * 4;
-  }
+  std::size_t offset(int x, int y) const { return (static_cast<std::size_t>(y) * width + x) * 4; }
   Rgb pixel(int x, int y) const {
     const std::size_t at = offset(x, y);
     return {rgba[at], rgba[at + 1], rgba[at + 2]};

@@ -65,12 +65,13 @@ void draw_text_picture(Image& image, const TextFrame& frame, bool blink_visible)
       const auto glyph = fonts::glyph_8x16(cell.character);
       const bool has_cursor = row == frame.cursor_row && column == cursor_column;
       for (int glyph_row = 0; glyph_row < cell_height; ++glyph_row) {
-        const bool cursor_row = has_cursor && glyph_row >= cursor_first_row &&
-                                glyph_row <= cursor_last_row;
+        const bool cursor_row =
+            has_cursor && glyph_row >= cursor_first_row && glyph_row <= cursor_last_row;
         const std::uint8_t bits = cursor_row ? 0xFF : glyph[glyph_row];
         for (int x = 0; x < cell_width; ++x) {
           const bool set = (bits & (0x80 >> (x / scale))) != 0;
-          put_pixel(image, left + x, top + glyph_row, set ? colours.foreground : colours.background);
+          put_pixel(image, left + x, top + glyph_row,
+                    set ? colours.foreground : colours.background);
         }
       }
     }

@@ -94,7 +94,8 @@ class ChildRun {
       if (refresh >= 0) timeout = std::min(timeout, refresh);
     }
     if (!process_.running()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(drain_deadline_ - Clock::now());
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(drain_deadline_ - Clock::now());
       timeout = std::clamp(static_cast<int>(left.count()), 0, timeout);
     }
     if (poll(watched.data(), count, timeout) <= 0) return;

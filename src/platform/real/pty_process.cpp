@@ -20,8 +20,10 @@ namespace platform::real {
 ProgramStart start_failure_of(int error_number) {
   switch (error_number) {
     case ENOMEM:
-    case EAGAIN: return ProgramStart::not_enough_memory;
-    default: return ProgramStart::not_startable;
+    case EAGAIN:
+      return ProgramStart::not_enough_memory;
+    default:
+      return ProgramStart::not_startable;
   }
 }
 
@@ -69,7 +71,8 @@ class SpawnFiles {
       case ChildInput::keyboard:
         posix_spawn_file_actions_adddup2(&actions_, STDERR_FILENO, STDIN_FILENO);
         break;
-      case ChildInput::standard_input: break;
+      case ChildInput::standard_input:
+        break;
       case ChildInput::nothing:
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         break;

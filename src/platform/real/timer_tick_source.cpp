@@ -35,7 +35,8 @@ void sleep_until(std::int64_t deadline_nanoseconds) {
   // A wrapper in front of the library's call would shift absolute deadlines of the monotonic
   // clock, making them invalid, and the ticks would then run as fast as the processor can go.
   for (;;) {
-    long result = ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+    long result =
+        ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
     if (result == 0) return;
     if (errno == EINTR) continue;
     // A deadline the kernel refuses still must not turn the loop into a spin.

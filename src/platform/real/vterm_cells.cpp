@@ -18,7 +18,8 @@ struct CodePointCode {
 };
 
 constexpr std::size_t code_point_slots =
-    fonts::cp437_unicode.size() * std::tuple_size_v<decltype(fonts::CodePageCharacter::code_points)>;
+    fonts::cp437_unicode.size() *
+    std::tuple_size_v<decltype(fonts::CodePageCharacter::code_points)>;
 
 // Every code point the code page shows, sorted so that a cell's character is found by halving;
 // where two codes show the same code point, the lower one is found first.
@@ -39,7 +40,8 @@ constexpr std::array<CodePointCode, code_point_slots> code_points_in_order = [] 
 constexpr std::uint8_t blink_bit = 0x80;
 
 std::uint8_t colour_number_of(VTermColor colour, const VTermScreen& screen) {
-  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < colour_number_of_palette_entry.size()) {
+  if (VTERM_COLOR_IS_INDEXED(&colour) &&
+      colour.indexed.idx < colour_number_of_palette_entry.size()) {
     return colour_number_of_palette_entry[colour.indexed.idx];
   }
   vterm_screen_convert_color_to_rgb(&screen, &colour);

@@ -43,7 +43,8 @@ std::vector<std::string> pixel_rows(const GraphicsFrame& frame) {
   std::vector<std::string> rows;
   for (int y = 0; y < GraphicsFrame::height; ++y) {
     std::string text;
-    for (int x = 0; x < GraphicsFrame::width; ++x) text += static_cast<char>('0' + frame.pixel(x, y));
+    for (int x = 0; x < GraphicsFrame::width; ++x)
+      text += static_cast<char>('0' + frame.pixel(x, y));
     rows.push_back(std::move(text));
   }
   return rows;
@@ -97,9 +98,13 @@ struct FrameText {
 
 }  // namespace
 
-nlohmann::ordered_json frame_json(const Frame& frame) { return std::visit(FrameJson{}, frame); }
+nlohmann::ordered_json frame_json(const Frame& frame) {
+  return std::visit(FrameJson{}, frame);
+}
 
-std::string frame_text(const Frame& frame) { return std::visit(FrameText{}, frame); }
+std::string frame_text(const Frame& frame) {
+  return std::visit(FrameText{}, frame);
+}
 
 std::string tone_trace_csv(const std::vector<ToneEvent>& tones) {
   static constexpr const char* event_names[] = {"start", "tone", "end", "cut"};

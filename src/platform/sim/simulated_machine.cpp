@@ -72,9 +72,13 @@ Cycles SimulatedMachine::next_fast_tick(Cycles after) const {
   return next_boundary(after, start_time_of_day_, fast_tick_cycles);
 }
 
-void SimulatedMachine::start_ticks(TickHandler handler) { tick_handler_ = std::move(handler); }
+void SimulatedMachine::start_ticks(TickHandler handler) {
+  tick_handler_ = std::move(handler);
+}
 
-void SimulatedMachine::stop_ticks() { tick_handler_ = nullptr; }
+void SimulatedMachine::stop_ticks() {
+  tick_handler_ = nullptr;
+}
 
 void SimulatedMachine::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
   tones_.push_back({now_, ToneEvent::Kind::tone, kind, ticks, divisor});
@@ -115,9 +119,15 @@ ProgramStart SimulatedMachine::run_program(const std::string& path, const std::s
 
 void SimulatedMachine::deliver(const ScriptedKey& key) {
   switch (key.kind) {
-    case ScriptedKey::Kind::character: keyboard_.press(key.character); break;
-    case ScriptedKey::Kind::no_character: keyboard_.press(std::nullopt); break;
-    case ScriptedKey::Kind::break_key: keyboard_.press_break(); break;
+    case ScriptedKey::Kind::character:
+      keyboard_.press(key.character);
+      break;
+    case ScriptedKey::Kind::no_character:
+      keyboard_.press(std::nullopt);
+      break;
+    case ScriptedKey::Kind::break_key:
+      keyboard_.press_break();
+      break;
   }
 }
 

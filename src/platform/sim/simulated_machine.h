@@ -111,9 +111,9 @@ class SimulatedMachine : public Machine {
   SimConfig config_;
   Cycles now_ = 0;
   Cycles max_cycles_;
-  std::int64_t start_day_;          // days since 1970-01-01 of the start date
-  Cycles start_time_of_day_;        // cycles since midnight at the start
-  Cycles clock_offset_ = 0;         // what DATE and TIME have moved the clock by
+  std::int64_t start_day_;                // days since 1970-01-01 of the start date
+  Cycles start_time_of_day_;              // cycles since midnight at the start
+  Cycles clock_offset_ = 0;               // what DATE and TIME have moved the clock by
   std::vector<PendingKey> pending_keys_;  // in time order
   std::size_t next_key_ = 0;
   TickHandler tick_handler_;
