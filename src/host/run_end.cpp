@@ -14,13 +14,14 @@ struct MessageEntry {
   std::string_view text;
 };
 
-constexpr std::array<MessageEntry, 6> message_table = {{
+constexpr std::array<MessageEntry, 7> message_table = {{
     {failure::illegal_function_call, "Illegal function call"},
     {failure::overflow, "Overflow"},
     {failure::out_of_memory, "Out of memory"},
     {failure::type_mismatch, "Type mismatch"},
     {failure::out_of_string_space, "Out of string space"},
     {failure::string_formula_too_complex, "String formula too complex"},
+    {failure::input_past_end, "Input past end"},
 }};
 
 // The segment names the source file and the offset its line, so that a report points at the

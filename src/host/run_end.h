@@ -22,6 +22,8 @@ inline constexpr std::uint16_t out_of_memory = 7;
 inline constexpr std::uint16_t type_mismatch = 13;
 inline constexpr std::uint16_t out_of_string_space = 14;
 inline constexpr std::uint16_t string_formula_too_complex = 16;
+// The command processor ran out of redirected input before it had its answer.
+inline constexpr std::uint16_t input_past_end = 62;
 }  // namespace failure
 
 // Where in the program a failure was raised, as a segment and an offset.

@@ -53,6 +53,11 @@ void KeyboardBuffer::clear_break() {
   break_pending_ = false;
 }
 
+void KeyboardBuffer::mark_break() {
+  std::lock_guard lock(mutex_);
+  break_pending_ = true;
+}
+
 void KeyboardBuffer::on_press(std::function<void()> notify) {
   std::lock_guard lock(mutex_);
   notify_ = std::move(notify);

@@ -36,6 +36,9 @@ class KeyboardBuffer {
 
   bool break_pending() const;
   void clear_break();
+  // Leaves the mark without a press: the program's own mark, put back after a child program
+  // had the keyboard.
+  void mark_break();
 
   // Called after every press, outside the lock, so that a waiting machine can wake.
   void on_press(std::function<void()> notify);

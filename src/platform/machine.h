@@ -139,6 +139,9 @@ class Machine {
   // One line of standard input without its line end, when standard input is not the console;
   // false at its end.
   virtual bool read_stdin_line(std::string& line) = 0;
+  // Whether standard input, not being the console, has met its end: a read of it found nothing
+  // more, or a child program was started on it with nothing left to read.
+  virtual bool stdin_ended() const = 0;
 
   // The environment, entries in order, each NAME=VALUE.
   virtual std::vector<std::string> environment() const = 0;

@@ -145,6 +145,87 @@ TEST(ClockChecks, DateComesFirstThenTheTimeRequestClearsItToGreen) {
   EXPECT_TRUE(time_after_date);
 }
 
+// Whether any frame of the run shows `text` anywhere on its screen.
+bool any_frame_shows(const app::Simulation& simulation, std::string_view text) {
+  return first_frame(simulation, [text](const platform::TextFrame& f) {
+           for (int row = 1; row <= platform::TextFrame::rows; ++row) {
+             if (row_text(f, row).find(text) != std::string::npos) return true;
+           }
+           return false;
+         }) != nullptr;
+}
+
+TEST(ClockChecks, ABreakInThePauseIsTheProgramsNotTheCommands) {
+  app::SimOptions options = options_on("01-01-1980");
+  // Ctrl+Break in the pause after the jingle, then the date typed at the command's prompt.
+  options.config.keys.push_back({1.5, *parse_key_script("{break}")});
+  options.config.keys.push_back({3.0, *parse_key_script("12-20-2026{enter}")});
+  options.config.keys.push_back({60.0, *parse_key_script("x")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  // The command read its answer untouched by the break...
+  EXPECT_TRUE(any_frame_shows(simulation, "Enter new date (mm-dd-yy): 12-20-2026"));
+  EXPECT_FALSE(any_frame_shows(simulation, "^C"));
+  // ...and the run ended at the next check point, the end of the carol's first text, with the
+  // mark and the key wait.
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::break_key);
+  EXPECT_TRUE(any_frame_shows(simulation, "Only 5 days left until Christmas!!"));
+  EXPECT_TRUE(any_frame_shows(simulation, "*Break*"));
+  EXPECT_TRUE(any_frame_shows(simulation, "Hit any key to return to system"));
+}
+
+TEST(ClockChecks, ABreakAtThePromptIsTheCommandsAndTheEarlierOneStillEndsTheRun) {
+  app::SimOptions options = options_on("01-01-1980");
+  options.config.keys.push_back({1.5, *parse_key_script("{break}")});
+  options.config.keys.push_back({10.0, *parse_key_script("{break}")});
+  options.config.keys.push_back({60.0, *parse_key_script("x")});
+  app::Simulation simulation = app::simulate(options);
+  ASSERT_FALSE(simulation.timed_out);
+  // The second break ends the command with its "^C"; the first ends the run at the jingle of the
+  // request that follows, on the red screen of a repeated request.
+  EXPECT_TRUE(any_frame_shows(simulation, "Enter new date (mm-dd-yy): ^C"));
+  EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::break_key);
+  const platform::TextFrame* ended = first_frame(simulation, [](const platform::TextFrame& f) {
+    return row_text(f, 11).starts_with("*Break*");
+  });
+  ASSERT_NE(ended, nullptr);
+  EXPECT_TRUE(every_cell_has(*ended, 4));
+  EXPECT_TRUE(row_begins(*ended, 10, 10, date_request));
+}
+
+TEST(ClockChecks, ARequestWhoseInputHasEndedEndsTheRun) {
+  // Standard input at its end (< /dev/null, an emptied pipe, cron) can never answer: the command
+  // meets the end of its input once, and the run ends with the report instead of asking again
+  // every three seconds for ever. An answer on the input's last line is still taken.
+  struct Case {
+    std::string input;
+    std::string date_line;  // the command's row 13 as the run ended
+    std::optional<std::uint16_t> failure;
+  };
+  const Case cases[] = {
+      {"", "Enter new date (mm-dd-yy):", host::failure::input_past_end},
+      {"13-01-2026\n", "Enter new date (mm-dd-yy): 13-01-2026", host::failure::input_past_end},
+      {"12-20-2026", "Enter new date (mm-dd-yy): 12-20-2026", std::nullopt},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.input);
+    app::SimOptions options = options_on("01-01-1980");
+    options.config.stdin_text = test.input;
+    app::Simulation simulation = app::simulate(options);
+    ASSERT_FALSE(simulation.timed_out);
+    EXPECT_EQ(simulation.outcome.end.number, test.failure);
+    EXPECT_TRUE(any_frame_shows(simulation, test.date_line));
+    if (test.failure) {
+      EXPECT_TRUE(any_frame_shows(simulation, "Input past end in module GREETING at address "));
+      // One request and no thanks: nothing of the request after the command is shown.
+      EXPECT_FALSE(any_frame_shows(simulation, "Thank you."));
+      EXPECT_LT(simulation.machine->virtual_seconds(), 3.0);
+    } else {
+      EXPECT_TRUE(any_frame_shows(simulation, "Only 5 days left until Christmas!!"));
+    }
+  }
+}
+
 TEST(ClockChecks, KeyDuringTheFirstPauseIsTheAnswersFirstCharacter) {
   app::SimOptions options = options_on("01-01-1980");
   // The jingle lasts about 1.35 s; the pause follows it, and the date is typed from then on.

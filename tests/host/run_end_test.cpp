@@ -13,15 +13,11 @@ TEST(RunEnd, MessagesOfTheTable) {
     std::string_view text;
   };
   const Case cases[] = {
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {13, "Type mismatch"},
-      {14, "Out of string space"},
-      {16, "String formula too complex"},
-      {std::nullopt, "Out of stack space"},
-      {1, "Unprintable error"},
-      {255, "Unprintable error"},
+      {5, "Illegal function call"}, {6, "Overflow"},
+      {7, "Out of memory"},         {13, "Type mismatch"},
+      {14, "Out of string space"},  {16, "String formula too complex"},
+      {62, "Input past end"},       {std::nullopt, "Out of stack space"},
+      {1, "Unprintable error"},     {255, "Unprintable error"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure_message(c.number), c.text);
 }

@@ -61,6 +61,7 @@ class RealMachine : public Machine {
   bool stdout_is_console() const override { return stdout_is_console_; }
   void write_stdout(std::string_view bytes) override;
   bool read_stdin_line(std::string& line) override;
+  bool stdin_ended() const override { return stdin_ended_ && stdin_buffer_.empty(); }
 
   std::vector<std::string> environment() const override { return process_environment(); }
   ProgramStart run_program(const std::string& path, const std::string& tail,

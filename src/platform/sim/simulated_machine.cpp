@@ -96,7 +96,11 @@ void SimulatedMachine::present(const Frame& frame) {
 }
 
 bool SimulatedMachine::read_stdin_line(std::string& line) {
-  if (!config_.stdin_text || stdin_position_ >= config_.stdin_text->size()) return false;
+  if (!config_.stdin_text) return false;
+  if (stdin_position_ >= config_.stdin_text->size()) {
+    stdin_ended_ = true;
+    return false;
+  }
   const std::string& text = *config_.stdin_text;
   std::size_t end = text.find('\n', stdin_position_);
   if (end == std::string::npos) end = text.size();
@@ -110,6 +114,9 @@ ProgramStart SimulatedMachine::run_program(const std::string& path, const std::s
                                            ProgramConsole&) {
   programs_.push_back({path, tail});
   if (config_.programs_lack_memory) return ProgramStart::not_enough_memory;
+  // A child reads the standard input it shares with the program: when nothing is left of it,
+  // the child's first read meets its end.
+  if (config_.stdin_text && stdin_position_ >= config_.stdin_text->size()) stdin_ended_ = true;
   // An external program is not run here: it would have started if the file can be executed.
   struct stat status {};
   bool executable = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&

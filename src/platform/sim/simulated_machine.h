@@ -83,6 +83,7 @@ class SimulatedMachine : public Machine {
   bool stdout_is_console() const override { return !config_.stdout_redirected; }
   void write_stdout(std::string_view bytes) override { stdout_.append(bytes); }
   bool read_stdin_line(std::string& line) override;
+  bool stdin_ended() const override { return stdin_ended_; }
 
   std::vector<std::string> environment() const override { return config_.environment; }
   ProgramStart run_program(const std::string& path, const std::string& tail,
@@ -120,6 +121,7 @@ class SimulatedMachine : public Machine {
   int tick_holds_ = 0;
   KeyboardBuffer keyboard_;
   std::size_t stdin_position_ = 0;
+  bool stdin_ended_ = false;
 
   std::vector<RecordedFrame> frames_;
   std::vector<ToneEvent> tones_;
