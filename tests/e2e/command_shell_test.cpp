@@ -71,5 +71,23 @@ TEST(CommandShell, QueuedMusicNeverSoundsAfterTheCommand) {
   EXPECT_EQ(tones.back().cycle, 0);  // cut at once: the background play returned straight away
 }
 
+TEST(CommandShell, AProgramStartedOnInputThatHasEndedEndsTheRun) {
+  // The child shares the program's standard input: with nothing left of it, its first read
+  // meets the end, and the command could not have been answered.
+  for (const std::string input : {"", "12-20-2026\n"}) {
+    SCOPED_TRACE(input);
+    app::SimOptions options = ops({"run_command DATE"}, {"COMSPEC=/bin/true"});
+    options.config.stdin_text = input;
+    app::Simulation simulation = app::simulate(options);
+    ASSERT_EQ(simulation.machine->programs().size(), 1u);
+    if (input.empty()) {
+      EXPECT_EQ(simulation.outcome.end.number,
+                std::optional<std::uint16_t>(host::failure::input_past_end));
+    } else {
+      EXPECT_FALSE(simulation.outcome.ended);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sim/program_file.h"
 #include "pty_test_console.h"
 
 namespace platform::real {
@@ -127,6 +128,33 @@ TEST_F(ProgramRunnerFiles, FilesThatCannotRunAreNotStartable) {
   }
   // The console is not touched for a program that never started.
   EXPECT_FALSE(console_.frame_changed());
+}
+
+TEST_F(ProgramRunnerFiles, TheSimulatorAnswersAsTheRealStartDoes) {
+  // Each file is started for real, and the simulated machine, which starts nothing, must give
+  // the same answer. A script without its "#!" line is the case they once disagreed on.
+  const std::string script = write_file("script", "#!/bin/sh\nexit 0\n", 0755);
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"an ELF program", ARGV_RECORDER},
+      {"a script", script},
+      {"a blank before the interpreter", write_file("blank", "#! /bin/sh\nexit 0\n", 0755)},
+      {"a script as the interpreter", write_file("nested", "#!" + script + "\n", 0755)},
+      {"no #! line", write_file("no_mark", "exit 0\n", 0755)},
+      {"an empty file", write_file("empty", "", 0755)},
+      {"an interpreter that is missing", write_file("lost", "#!/no/such/shell\n", 0755)},
+      {"a #! line naming nothing", write_file("nothing", "#!\n", 0755)},
+      {"a script not executable", write_file("closed", "#!/bin/sh\nexit 0\n", 0644)},
+      {"a folder", folder_},
+      {"missing", folder_ + "/missing"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(platform::sim::program_start_answer(test.path), run(test.path, "/C DATE"))
+        << test.name;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "platform/sim/simulated_machine.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/calendar.h"
+#include "platform/sim/program_file.h"
 
 namespace platform::sim {
 
@@ -114,14 +112,15 @@ ProgramStart SimulatedMachine::run_program(const std::string& path, const std::s
                                            ProgramConsole&) {
   programs_.push_back({path, tail});
   if (config_.programs_lack_memory) return ProgramStart::not_enough_memory;
+  // An external program is not run here: the answer is the one its start would get.
+  const ProgramStart start = program_start_answer(path);
   // A child reads the standard input it shares with the program: when nothing is left of it,
   // the child's first read meets its end.
-  if (config_.stdin_text && stdin_position_ >= config_.stdin_text->size()) stdin_ended_ = true;
-  // An external program is not run here: it would have started if the file can be executed.
-  struct stat status {};
-  bool executable = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                    ::access(path.c_str(), X_OK) == 0;
-  return executable ? ProgramStart::started : ProgramStart::not_startable;
+  if (start == ProgramStart::started && config_.stdin_text &&
+      stdin_position_ >= config_.stdin_text->size()) {
+    stdin_ended_ = true;
+  }
+  return start;
 }
 
 void SimulatedMachine::deliver(const ScriptedKey& key) {
