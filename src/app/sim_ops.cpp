@@ -2,13 +2,16 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "greeting/canada_day.h"
 #include "greeting/carols.h"
 #include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
+#include "host/random.h"
 #include "screen/strings.h"
 
 namespace app {
@@ -26,21 +29,41 @@ struct OpArguments {
     if (index >= words.size() || words[index] == "-") return std::nullopt;
     return parse(words[index]);
   }
+  // The operations' integers are 16-bit: a number becomes one as every such conversion of the
+  // program does, rounded, and "Overflow" beyond the range.
   std::optional<int> integer(std::size_t index) const {
     std::optional<double> value = number(index);
     if (!value) return std::nullopt;
-    return static_cast<int>(*value);
+    return host::round_to_integer(*value);
   }
-  // A pixel coordinate as the screen takes it, in single precision.
+  // The same for the two arguments that are 32-bit: a pause's seconds and a palette colour.
+  std::optional<std::int32_t> long_integer(std::size_t index) const {
+    std::optional<double> value = number(index);
+    if (!value) return std::nullopt;
+    const double rounded = std::nearbyint(*value);
+    if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+          rounded <= std::numeric_limits<std::int32_t>::max())) {
+      host::raise_failure(host::failure::overflow);
+    }
+    return static_cast<std::int32_t>(rounded);
+  }
+  // A pixel coordinate as the screen takes it, in single precision; a number beyond the range
+  // of single precision is an "Overflow" too.
   std::optional<float> coordinate(std::size_t index) const {
     std::optional<double> value = number(index);
     if (!value) return std::nullopt;
+    if (std::abs(*value) > std::numeric_limits<float>::max()) {
+      host::raise_failure(host::failure::overflow);
+    }
     return static_cast<float>(*value);
   }
+  // A finite number written out in full; "nan" and "inf" are no numbers an operation takes.
   static std::optional<double> parse(std::string_view word) {
     double value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+      return std::nullopt;
+    }
     return value;
   }
 };
@@ -88,7 +111,9 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"print_integer", false, 1, 1,
        [](greeting::System& s, const OpArguments& a) {
-         s.screen.print_integer(static_cast<std::int16_t>(*a.integer(0)));
+         // The value becomes the operation's 16-bit integer as every such conversion of the
+         // program does: rounded, and "Overflow" beyond the range.
+         s.screen.print_integer(host::round_to_integer(*a.number(0)));
          return none();
        }},
       {"cursor_column", false, 0, 0,
@@ -104,7 +129,7 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"remap_palette", false, 2, 2,
        [](greeting::System& s, const OpArguments& a) {
-         s.screen.remap_palette(*a.integer(0), *a.integer(1));
+         s.screen.remap_palette(*a.integer(0), *a.long_integer(1));
          return none();
        }},
       {"plot_point", false, 2, 3,
@@ -142,7 +167,7 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"pause", false, 1, 1,
        [](greeting::System& s, const OpArguments& a) {
-         s.clock.pause(static_cast<std::int32_t>(*a.number(0)));
+         s.clock.pause(*a.long_integer(0));
          return none();
        }},
       {"date_string", false, 0, 0,
@@ -232,7 +257,8 @@ std::optional<ParsedOp> parse_op(std::string_view op, std::string* reason) {
           return std::nullopt;
         }
         if (!left_out && !OpArguments::parse(words[i])) {
-          if (reason) *reason = "not a number: " + std::string(words[i]);
+          if (reason)
+            *reason = std::string(name) + " wants a finite number: " + std::string(words[i]);
           return std::nullopt;
         }
       }

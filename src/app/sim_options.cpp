@@ -1,10 +1,9 @@
 #include "app/sim_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -56,19 +55,54 @@ bool parse_time(const std::string& text, platform::LocalTime& time) {
   return true;
 }
 
-// SECONDS:KEYS
-bool parse_keys(const std::string& text, platform::sim::KeyScript& script) {
+// The longest stretch of virtual time a run may be given: about 31 years, which the machine's
+// cycle count holds many times over, whatever DATE and TIME do to the clock.
+constexpr double longest_virtual_seconds = 1e9;
+const std::string longest_virtual_text = "1000000000";
+
+// A number of virtual seconds, the whole text a finite number from 0 to the longest.
+std::optional<double> parse_seconds(std::string_view text) {
+  double seconds = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+      seconds < 0 || seconds > longest_virtual_seconds) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+// SECONDS:KEYS; gives the reason when the text is no key script.
+std::optional<std::string> parse_keys(const std::string& text, platform::sim::KeyScript& script) {
   std::size_t colon = text.find(':');
-  if (colon == std::string::npos) return false;
-  const std::string seconds = text.substr(0, colon);
-  double from = 0;
-  auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), from);
-  if (error != std::errc() || end != seconds.data() + seconds.size() || from < 0) return false;
+  if (colon == std::string::npos) return "--keys wants SECONDS:KEYS: " + text;
+  std::optional<double> from = parse_seconds(std::string_view(text).substr(0, colon));
+  if (!from) {
+    return "--keys wants SECONDS from 0 to " + longest_virtual_text + " before the colon: " + text;
+  }
   std::optional<std::vector<platform::sim::ScriptedKey>> keys =
       platform::sim::parse_key_script(std::string_view(text).substr(colon + 1));
-  if (!keys) return false;
-  script = {from, std::move(*keys)};
-  return true;
+  if (!keys) return "--keys wants KEYS with known {names}: " + text;
+  script = {*from, std::move(*keys)};
+  return std::nullopt;
+}
+
+// Standard input is read whole before the run, and no run reads more than a few lines of it:
+// a file larger than this (/dev/zero, a stream that never ends) is refused, not read until
+// memory runs out.
+constexpr std::size_t longest_stdin_bytes = 1 << 20;
+
+std::optional<std::string> read_stdin_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "--stdin cannot read " + path;
+  text.assign(longest_stdin_bytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return "--stdin cannot read " + path;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > longest_stdin_bytes) {
+    return "--stdin takes a file of at most " + std::to_string(longest_stdin_bytes) +
+           " bytes: " + path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -77,16 +111,20 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
                                             bool& exit_now) {
   CLI::App cli{"Runs the greeting, or single operations of it, on a simulated machine."};
   cli.require_subcommand(1, 1);
+  cli.set_version_flag("--version", std::string("greeting-sim ") + GREETING_VERSION);
+  cli.footer("The options of run and ops: greeting-sim run --help, greeting-sim ops --help.");
   std::string date = "12-20-2026", time = "10:00:00.00", display = "vga", stdin_file;
+  std::string max_seconds = "900";
   std::vector<std::string> keys, environment;
   int text_width = 80, cursor_row = 1;
-  double max_seconds = 900;
   SimOptions options;
 
   auto add_common = [&](CLI::App* command) {
     command->add_option("--date", date, "the clock's date at start, MM-DD-YYYY");
     command->add_option("--time", time, "the clock's time at start, HH:MM:SS[.hh]");
-    command->add_option("--keys", keys, "SECONDS:KEYS, typed one per clock tick from then on");
+    // A repeatable option takes one value each time it is given, so the OPs after it stay OPs.
+    command->add_option("--keys", keys, "SECONDS:KEYS, typed one per clock tick from then on")
+        ->allow_extra_args(false);
     command->add_option("--stdin", stdin_file, "standard input is this file");
     command->add_option("--stdout", options.stdout_file, "standard output goes to this file");
     command->add_option("--display", display, "vga, ega, mcga, cga or mono")
@@ -95,13 +133,13 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
         ->check(CLI::IsMember({40, 80}));
     command->add_option("--cursor-row", cursor_row, "the cursor's row at start")
         ->check(CLI::Range(1, 25));
-    command->add_option("--env", environment, "an environment entry NAME=VALUE");
+    command->add_option("--env", environment, "an environment entry NAME=VALUE")
+        ->allow_extra_args(false);
     command->add_option("--screen", options.screen_file, "the last frame, .json, .txt or .png");
     command->add_option("--frames", options.frames_directory, "every distinct frame into DIR");
     command->add_option("--tones", options.tones_file, "the tone trace as CSV");
     command->add_option("--wav", options.wav_file, "the sound, 48 kHz mono 16-bit");
-    command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds")
-        ->check(CLI::PositiveNumber);
+    command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds");
   };
   CLI::App* run = cli.add_subcommand("run", "one whole run of the greeting");
   CLI::App* ops = cli.add_subcommand("ops", "the given operations, in order, on a fresh system");
@@ -112,8 +150,12 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
+  } catch (const CLI::CallForHelp&) {
     std::fputs(cli.help().c_str(), stdout);
+    exit_now = true;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& version) {
+    std::puts(version.what());
     exit_now = true;
     return std::nullopt;
   } catch (const CLI::ParseError& parse_error) {
@@ -133,19 +175,19 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   }
   for (const std::string& text : keys) {
     platform::sim::KeyScript script;
-    if (!parse_keys(text, script)) {
-      error = "--keys wants SECONDS:KEYS with known {names}: " + text;
+    if (std::optional<std::string> reason = parse_keys(text, script)) {
+      error = *reason;
       return std::nullopt;
     }
     config.keys.push_back(std::move(script));
   }
   if (!stdin_file.empty()) {
-    std::ifstream in(stdin_file, std::ios::binary);
-    if (!in) {
-      error = "--stdin cannot read " + stdin_file;
+    std::string text;
+    if (std::optional<std::string> reason = read_stdin_file(stdin_file, text)) {
+      error = *reason;
       return std::nullopt;
     }
-    config.stdin_text = std::string(std::istreambuf_iterator<char>(in), {});
+    config.stdin_text = std::move(text);
   }
   config.stdout_redirected = options.stdout_file.has_value();
   static const std::pair<std::string_view, platform::DisplayClass> classes[] = {
@@ -166,7 +208,14 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     }
   }
   config.environment = environment;
-  config.max_seconds = max_seconds;
+  // Above 0: a run needs some time to stand still in.
+  std::optional<double> limit = parse_seconds(max_seconds);
+  if (!limit || *limit == 0) {
+    error = "--max-seconds wants seconds above 0 and at most " + longest_virtual_text + ": " +
+            max_seconds;
+    return std::nullopt;
+  }
+  config.max_seconds = *limit;
   for (const std::string& op : options.ops) {
     if (std::optional<std::string> reason = check_op(op)) {
       error = *reason;

@@ -64,6 +64,8 @@ Simulation simulate(const SimOptions& options) {
   } catch (const platform::sim::Timeout&) {
     simulation.timed_out = true;
   }
+  const auto& frames = simulation.machine->frames();
+  simulation.screen = frames.empty() ? system.screen.take_frame() : frames.back().frame;
   return simulation;
 }
 
@@ -114,8 +116,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
     return "cannot write " + *options.stdout_file;
   }
   if (options.screen_file) {
-    if (machine.frames().empty()) return "no frame was shown, so there is no screen to write";
-    if (auto error = write_frame(*options.screen_file, machine.frames().back().frame)) return error;
+    if (auto error = write_frame(*options.screen_file, simulation.screen)) return error;
   }
   if (options.frames_directory) {
     std::error_code code;

@@ -19,6 +19,9 @@ struct Simulation {
   greeting::RunOutcome outcome;
   bool timed_out = false;
   std::vector<nlohmann::ordered_json> results;
+  // The screen as it stands when the simulation stops: the last frame shown, or the screen the
+  // run started with when nothing was ever shown.
+  platform::Frame screen;
 };
 
 Simulation simulate(const SimOptions& options);

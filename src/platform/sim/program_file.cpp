@@ -16,8 +16,9 @@ constexpr std::size_t format_bytes = 256;
 // An interpreter may be a script itself, this many deep, before the system gives up.
 constexpr int deepest_interpreter = 4;
 
-constexpr std::string_view elf_magic = "\x7f"
-                                       "ELF";
+constexpr std::string_view elf_magic =
+    "\x7f"
+    "ELF";
 constexpr std::string_view script_mark = "#!";
 
 bool is_blank(char character) {
