@@ -1,6 +1,7 @@
 #include "greeting/carols.h"
 
 #include "greeting/carol_table.h"
+#include "host/run_end.h"
 
 namespace greeting {
 
@@ -9,6 +10,10 @@ constexpr int numbers_thrown_away = 24;
 }
 
 void play_carol(System& system, int number) {
+  // A number outside the table is a bad argument like any other, not a read past its end.
+  if (number < 1 || number > carol_count) {
+    host::raise_failure(host::failure::illegal_function_call);
+  }
   const Tune& tune = carol(number);
   for (std::size_t index = 0; index < tune.text_count(); ++index) {
     system.music.play(tune.text(index));

@@ -17,13 +17,6 @@ std::vector<std::uint16_t> notes_of(const app::Simulation& simulation) {
   return divisors;
 }
 
-app::Simulation carol_alone(int number) {
-  app::SimOptions options;
-  options.whole_run = false;
-  options.ops = {"play_carol " + std::to_string(number), "pause 30"};
-  return app::simulate(options);
-}
-
 int carol_drawn_at(const std::string& time) {
   platform::sim::SimulatedMachine machine(options_on("12-20-2026", time).config);
   greeting::System system(machine);
@@ -63,6 +56,23 @@ TEST(Carols, FixedDaysPlayTheirCarol) {
     std::vector<std::uint16_t> played = notes_of(run);
     EXPECT_FALSE(played.empty());
     EXPECT_EQ(played, notes_of(carol_alone(number)));
+  }
+}
+
+TEST(Carols, ANumberOutsideTheTableIsAnIllegalFunctionCall) {
+  for (const char* number : {"0", "16", "-1", "32767"}) {
+    SCOPED_TRACE(number);
+    app::SimOptions options;
+    options.whole_run = false;
+    options.ops = {std::string("play_carol ") + number};
+    options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
+    app::Simulation simulation = app::simulate(options);
+    ASSERT_FALSE(simulation.timed_out);
+    EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);
+    EXPECT_EQ(simulation.outcome.end.number, std::optional<std::uint16_t>(5));
+    EXPECT_TRUE(simulation.machine->tones().empty());
+    const platform::TextFrame& frame = text_frame(simulation.machine->frames().back().frame);
+    EXPECT_TRUE(row_text(frame, 2).starts_with("Illegal function call in module GREETING"));
   }
 }
 

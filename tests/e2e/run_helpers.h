@@ -26,6 +26,14 @@ inline app::Simulation run_on(const std::string& date, const std::string& time =
   return app::simulate(options_on(date, time));
 }
 
+// Carol `number` played on its own, then a pause that lets its last note out.
+inline app::Simulation carol_alone(int number, int pause_seconds = 30) {
+  app::SimOptions options;
+  options.whole_run = false;
+  options.ops = {"play_carol " + std::to_string(number), "pause " + std::to_string(pause_seconds)};
+  return app::simulate(options);
+}
+
 inline const platform::TextFrame& text_frame(const platform::Frame& frame) {
   return std::get<platform::TextFrame>(frame);
 }
