@@ -138,6 +138,7 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     command->add_option("--screen", options.screen_file, "the last frame, .json, .txt or .png");
     command->add_option("--frames", options.frames_directory, "every distinct frame into DIR");
     command->add_option("--tones", options.tones_file, "the tone trace as CSV");
+    command->add_option("--notes", options.notes_file, "what each play call queued, as notes");
     command->add_option("--wav", options.wav_file, "the sound, 48 kHz mono 16-bit");
     command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds");
   };

@@ -17,6 +17,7 @@ struct SimOptions {
   std::optional<std::string> screen_file;
   std::optional<std::string> frames_directory;
   std::optional<std::string> tones_file;
+  std::optional<std::string> notes_file;
   std::optional<std::string> wav_file;
 };
 

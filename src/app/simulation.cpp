@@ -48,7 +48,7 @@ std::optional<std::string> write_frame(const std::string& path, const platform::
 Simulation simulate(const SimOptions& options) {
   Simulation simulation;
   simulation.machine = std::make_unique<platform::sim::SimulatedMachine>(options.config);
-  greeting::System system(*simulation.machine);
+  greeting::System system(*simulation.machine, &simulation.notes);
   try {
     if (options.whole_run) {
       simulation.outcome = system.run([&] { greeting::run_greeting(system); });
@@ -134,6 +134,9 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
   if (options.tones_file &&
       !write_file(*options.tones_file, platform::sim::tone_trace_csv(machine.tones()))) {
     return "cannot write " + *options.tones_file;
+  }
+  if (options.notes_file && !write_file(*options.notes_file, simulation.notes.text())) {
+    return "cannot write " + *options.notes_file;
   }
   if (options.wav_file) {
     std::vector<float> samples =

@@ -10,6 +10,7 @@
 
 #include "app/sim_options.h"
 #include "greeting/system.h"
+#include "music/note_transcript.h"
 #include "platform/sim/simulated_machine.h"
 
 namespace app {
@@ -22,6 +23,8 @@ struct Simulation {
   // The screen as it stands when the simulation stops: the last frame shown, or the screen the
   // run started with when nothing was ever shown.
   platform::Frame screen;
+  // What every call of play queued, as --notes writes it.
+  music::NoteTranscript notes;
 };
 
 Simulation simulate(const SimOptions& options);

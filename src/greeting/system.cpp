@@ -2,10 +2,10 @@
 
 namespace greeting {
 
-System::System(platform::Machine& machine)
+System::System(platform::Machine& machine, music::PlayWatcher* play_watcher)
     : machine(machine),
       screen(machine, variables),
-      music(machine, variables),
+      music(machine, variables, play_watcher),
       clock(machine),
       shell(machine, screen, music),
       failures(machine, screen, music) {}

@@ -27,7 +27,8 @@ struct RunOutcome {
 
 class System {
  public:
-  explicit System(platform::Machine& machine);
+  // A `play_watcher`, when given, is told what every call of play queued.
+  explicit System(platform::Machine& machine, music::PlayWatcher* play_watcher = nullptr);
 
   // The start steps, then `body`; a RunEnd thrown anywhere below is caught here, once, and the end
   // steps follow. A body that returns leaves the run where it stands.

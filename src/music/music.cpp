@@ -8,14 +8,17 @@ namespace music {
 EnqueueAnswer Music::CallConsumer::enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
                                                 std::uint16_t units) {
   const EnqueueAnswer answer = player_.enqueue_tone(kind, frequency, units);
-  if (answer == EnqueueAnswer::accepted && kind == sounding_kind) note_queued_ = true;
+  if (answer != EnqueueAnswer::accepted) return answer;
+  if (kind == sounding_kind) note_queued_ = true;
+  if (watcher_) watcher_->tone_queued(kind, frequency, units, settings_.tempo);
   return answer;
 }
 
 void Music::play(std::string_view text) {
   cursors_.clear();
   cursors_.push(text);
-  CallConsumer consumer(player_);
+  if (watcher_) watcher_->play_begins();
+  CallConsumer consumer(player_, settings_, watcher_);
   bool start_point_passed = false;
   for (;;) {
     const ReadEnd read = read_music(settings_, cursors_, consumer, variables_);

@@ -9,6 +9,7 @@
 #include "host/variables.h"
 #include "music/cursor_stack.h"
 #include "music/music_settings.h"
+#include "music/play_watcher.h"
 #include "music/tone_player.h"
 #include "platform/machine.h"
 
@@ -19,8 +20,10 @@ class Music {
   // The memory the tone queue lives in, taken from the system.
   static constexpr std::size_t queue_area_bytes = 256;
 
-  Music(platform::Machine& machine, const host::Variables& variables)
-      : machine_(machine), variables_(variables), player_(machine) {}
+  // A `watcher`, when given, is told what every call of play queued.
+  Music(platform::Machine& machine, const host::Variables& variables,
+        PlayWatcher* watcher = nullptr)
+      : machine_(machine), variables_(variables), watcher_(watcher), player_(machine) {}
   Music(const Music&) = delete;
   Music& operator=(const Music&) = delete;
 
@@ -42,16 +45,20 @@ class Music {
   const TonePlayer& player() const { return player_; }
 
  private:
-  // Passes the interpreter's requests on to the player and notes whether a note got in.
+  // Passes the interpreter's requests on to the player, notes whether a note got in, and tells
+  // the watcher of each request the player took.
   class CallConsumer : public ToneConsumer {
    public:
-    explicit CallConsumer(TonePlayer& player) : player_(player) {}
+    CallConsumer(TonePlayer& player, const MusicSettings& settings, PlayWatcher* watcher)
+        : player_(player), settings_(settings), watcher_(watcher) {}
     EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
                                std::uint16_t units) override;
     bool note_queued() const { return note_queued_; }
 
    private:
     TonePlayer& player_;
+    const MusicSettings& settings_;
+    PlayWatcher* watcher_;
     bool note_queued_ = false;
   };
 
@@ -59,6 +66,7 @@ class Music {
 
   platform::Machine& machine_;
   const host::Variables& variables_;
+  PlayWatcher* watcher_;
   TonePlayer player_;
   MusicSettings settings_;
   CursorStack cursors_;
