@@ -1,7 +1,10 @@
 // The Canada Day anthem: the eleven lines of the English words as the screen shows them, each
 // with the melody phrase played for it. The melody is in C major and starts from octave 3 at
-// tempo 120; every phrase goes on from the octave the phrase before it left. Two lines have no
-// phrase of their own: the one before each carries its music.
+// tempo 120; every phrase goes on from the octave the phrase before it left. The screen's layout
+// fixes each phrase's length, and a phrase shorter than its notes is padded with blanks. Row 2
+// has no phrase of its own: row 3 carries the music of both its lines. The closing lines do not
+// fit row 10 together, so from "God keep our land" on the music runs ahead of the words: row 8
+// holds that whole line, row 9 and row 10 the two closing lines, and row 11 plays nothing.
 #pragma once
 
 #include <array>
@@ -20,14 +23,14 @@ struct AnthemRow {
 inline constexpr std::array<AnthemRow, 11> anthem_table = {{
     {"O Canada! Our home and native land", "o3mnt120l4 e2 g.g8 c2. d efga d2. p4"},
     {"True patriot love ", ""},
-    {"in all thy sons command. ", "e2f#.f#8g2.ab>cde<a2."},
-    {"With glowing hearts we see thee rise,", "p4 g2 a.g8 o4c2. o3b agf2"},
-    {"The True North strong and free!", "e2 f4. e8 a2. g4 f4 e4 d2 p4"},
-    {"From far and wide, O Canada,", "g2 g#.a8 b2. p4 o4c2"},
-    {"We stand on guard for thee.", "o3a4.b8 o4c2. d4 e4d4c4 o3b4 a2. p4"},
-    {"God keep our land ", "g2 o4e2 d2. c o3bag#a b2.p4 g2"},
-    {"glorious and free!", "o4c.c8 c2. o3agfe"},
-    {"O Canada, we stand on guard for thee,", "d c1 g2 >c.c8 c2. defd <b>c1"},
+    {"in all thy sons command. ", "e2f#.f#8g2. abbaa g2."},
+    {"With glowing hearts we see thee rise,", "d8.e16  f.e8 d  e8.f16 g."},
+    {"The True North strong and free!", "f8 e   f8.g16   a g f e  d2."},
+    {"From far and wide, O Canada,", "d8.e16f.e8d e8.f16g."},
+    {"We stand on guard for thee.", "f8 e   e d   g g8f#8 e8f#8   g2. p4"},
+    {"God keep our land ", "e2 g.g8 c2. p4  f2 a.a8 d2. p4"},
+    {"glorious and free!", "g2 g#.g#8 afed c2"},
+    {"O Canada, we stand on guard for thee,", "d2e2.p4 g2>c.c8<afedg2<b2>c1"},
     {"O Canada, we stand on guard for thee!", ""},
 }};
 

@@ -41,7 +41,7 @@ inline constexpr std::array<std::string_view, 4> carol_1_phrases = {
 };
 inline constexpr std::array<std::uint8_t, 4> carol_1_order = {1, 2, 3, 4};
 
-// 2. Silent Night (C major, in six-eight); the third phrase serves both middle lines.
+// 2. Silent Night (C major, in six-eight); the second phrase plays twice, for both middle lines.
 inline constexpr std::array<std::string_view, 4> carol_2_phrases = {
     "o2g.a8g e2. g.a8g e2. o3d2d o2b2. o3c2c o2g2.",  // Silent night, holy night, all is calm...
     "a2a o3c.o2b8a g.a8g e2.",  // Round yon Virgin, mother and child / Holy infant so tender...
@@ -59,46 +59,49 @@ inline constexpr std::array<std::string_view, 4> carol_3_phrases = {
 };
 inline constexpr std::array<std::uint8_t, 4> carol_3_order = {1, 2, 3, 4};
 
-// 4. We Three Kings of Orient Are (E minor verse, G major refrain, three beats to the bar).
+// 4. We Three Kings of Orient Are (E minor verse, G major refrain, in six-eight written as
+// three-four: a half and a quarter to each dotted beat). The refrain's "O" is held over F sharp
+// and A, so "star" falls on the bar.
 inline constexpr std::array<std::string_view, 4> carol_4_phrases = {
-    "o2b2a g2e f#gf# e2. b2a g2e f#gf# e2.",  // We three kings... bearing gifts...
-    "g2g a2a b2b o3dc o2b aba g2f# e2",       // Field and fountain... following yonder star.
-    "d g2g g2d g2e g2. g2g g2d g2e g2.",      // O star of wonder... star with royal beauty bright,
-    "g2g a2b o3c2o2b a2b g2g g2d g2e g2.",    // westward leading... guide us to thy perfect light.
+    "o2b2a g2e f#gf# e2p4 b2a g2e f#gf# e2p4",  // We three kings... bearing gifts...
+    "g2g a2a b2b o3dc o2b aba g2f# e2.",        // Field and fountain... following yonder star.
+    "f#2a g2g g2d g2e g2p4 g2g g2d g2e g2p4",  // O star of wonder... star with royal beauty bright,
+    "g2g a2b o3c2o2b a2b g2g g2d g2e g2.",     // westward leading... guide us to thy perfect light.
 };
 inline constexpr std::array<std::uint8_t, 4> carol_4_order = {1, 2, 3, 4};
 
-// 5. Angels We Have Heard on High (F major); the second phrase pair is the verse's own repeat.
+// 5. Angels We Have Heard on High (F major): the verse, whose second line is its first one's
+// melody, and the refrain with one Gloria, which is all five phrases have room for.
 inline constexpr std::array<std::string_view, 5> carol_5_phrases = {
-    "o2aaa o3c c.o2b-8a2",                                // Angels we have heard on high,
-    "aga o3c o2a.g8f2",                                   // sweetly singing o'er the plains,
-    "aaa o3c c.o2b-8a2 aga o3c o2a.g8f2",                 // and the mountains in reply, echoing...
-    "o3c2d8c8o2b-8a8 b-2o3c8o2b-8a8g8 a2b-8a8g8f8 g.c8",  // Glo-o-o-o-ri-a
-    "fgab- a2g2 f1",                                      // in excelsis Deo.
+    "o2aaa o3c c.o2b-8a2",                 // Angels we have heard on high,
+    "aga o3c o2a.g8f2",                    // sweetly singing o'er the plains,
+    "aaa o3c c.o2b-8a2 aga o3c o2a.g8f2",  // and the mountains in reply, echoing...
+    "o3c2d8c8o2b-8a8 b-2o3c8o2b-8a8g8 a2b-8a8g8f8 g.c8c2",  // Glo-o-o-o-ri-a
+    "fgab- a2g2 f2.p4",                                     // in excelsis Deo.
 };
 inline constexpr std::array<std::uint8_t, 5> carol_5_order = {1, 2, 3, 4, 5};
 
 // 6. O Come, All Ye Faithful (G major, written at twice its note values for the quick header).
 inline constexpr std::array<std::string_view, 9> carol_6_phrases = {
-    "o2g2 g1d2g2 a1d1",                // O come, all ye faithful,
-    "b2a2b2o3c2 o2b1a2 g2",            // joyful and triumphant, O
-    "g1f#2e2 f#2g2a2b2 f#1e2.d4 d1.",  // come ye, O come ye to Bethlehem.
-    "o3d1c2o2b2 o3c1o2b1",             // Come and behold Him,
-    "a2b2g2a2 f#2.e4 d2 g2",           // born the King of angels. O
-    "g2f#2g2a2 g1d2 b2",               // come, let us adore Him, O
-    "b2a2b2o3c2 o2b1a2 b2",            // come, let us adore Him, O
-    "o3c2o2b2a2g2 f#1g2 o3c2",         // come, let us adore Him, Christ
-    "o2b1a2.g4 g1.",                   // the Lord.
+    "o2g2 g1d2g2 a1d1",                    // O come, all ye faithful,
+    "b2a2b2o3c2 o2b1a2 g2",                // joyful and triumphant, O
+    "g1f#2e2 f#2g2a2b2 f#1e2.d4 d1.p4p4",  // come ye, O come ye to Bethlehem (a whole bar).
+    "o3d1c2o2b2 o3c1o2b1",                 // Come and behold Him,
+    "a2b2g2a2 f#2.e4 d2 g2",               // born the King of angels. O
+    "g2f#2g2a2 g1d2 b2",                   // come, let us adore Him, O
+    "b2a2b2o3c2 o2b1a2 b2",                // come, let us adore Him, O
+    "o3c2o2b2a2g2 f#1g2 o3c2",             // come, let us adore Him, Christ
+    "o2b1a2.g4 g1.",                       // the Lord.
 };
 inline constexpr std::array<std::uint8_t, 9> carol_6_order = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // 7. Joy to the World (D major, in two-four): the Christmas Day carol.
 inline constexpr std::array<std::string_view, 6> carol_7_phrases = {
-    "o3d c#8.o2b16 a.g8 f#e d.",                // Joy to the world! the Lord is come;
-    "a8 b.b8 o3c#.c#8 d.",                      // Let earth receive her King;
-    "d8 d8c#8 o2b8a8 a8.g16f#8",                // Let ev'ry heart prepare Him room,
-    "f#8 f#8f#8 f#8f#16g16 a.",                 // And heav'n and nature sing,
-    "g16f#16 e8e8e8 e16f#16 g.",                // And heav'n and nature sing,
+    "o3d c#8.o2b16 a.g8 f#e d.",                           // Joy to the world! the Lord is come;
+    "a8 b.b8 o3c#.c#8 d.",                                 // Let earth receive her King;
+    "d8 d8c#8 o2b8a8 a8.g16f#8",                           // Let ev'ry heart prepare Him room,
+    "o3d8d8c#8 o2b8a8 a8.g16f#8",                          // And heav'n and nature sing,
+    "f#8 f#8f#8 f#8f#16g16 a. g16f#16 e8e8e8 e16f#16 g.",  // And heav'n... and heav'n... sing,
     "f#16e16 d8 o3d o2b8 a8.g16 f#8g8 f#e d2",  // And heav'n, and heav'n, and nature sing.
 };
 inline constexpr std::array<std::uint8_t, 6> carol_7_order = {1, 2, 3, 4, 5, 6};
@@ -113,15 +116,16 @@ inline constexpr std::array<std::string_view, 5> carol_8_phrases = {
 };
 inline constexpr std::array<std::uint8_t, 5> carol_8_order = {1, 2, 3, 4, 5};
 
-// 9. God Rest You Merry, Gentlemen (E minor); the third phrase is the first two again.
+// 9. God Rest You Merry, Gentlemen (E minor); the third phrase is the first two again, but for
+// the rest after "day".
 inline constexpr std::array<std::string_view, 7> carol_9_phrases = {
-    "o2e ebba gf#e",                  // God rest you merry, gentlemen,
-    "d ef#ga b2.",                    // let nothing you dismay,
-    "e ebba gf#e d ef#ga b2.",        // Remember Christ our Saviour was born on Christmas day,
-    "b o3co2ab o3cde o2b",            // To save us all from Satan's power
-    "a gef#g a2",                     // when we were gone astray.
-    "ga b2o3co2b bagf# e2",           // O tidings of comfort and joy,
-    "gf# e2d2 ef#ga bo3co2ba gf#e2",  // comfort and joy, O tidings of comfort and joy.
+    "o2e ebba gf#e",                     // God rest you merry, gentlemen,
+    "d ef#ga b2.",                       // let nothing you dismay,
+    "e ebba gf#e d ef#ga b2p4",          // Remember Christ our Saviour was born on Christmas day,
+    "b o3co2ab o3cde o2b",               // To save us all from Satan's power
+    "a gef#g a2",                        // when we were gone astray.
+    "ga b2o3co2b bagf# e2",              // O tidings of comfort and joy,
+    "g8f#8 e a2 gab o3cde o2bagf# e2.",  // comfort and joy, O tidings of comfort and joy.
 };
 inline constexpr std::array<std::uint8_t, 7> carol_9_order = {1, 2, 3, 4, 5, 6, 7};
 
@@ -161,21 +165,23 @@ inline constexpr std::array<std::string_view, 5> carol_13_phrases = {
 };
 inline constexpr std::array<std::uint8_t, 8> carol_13_order = {1, 2, 1, 3, 4, 5, 1, 3};
 
-// 14. The Twelve Days of Christmas, the first four days (C major). Every day's opening line is
-// the same tune, and so is its "my true love sent to me"; the later days write their opening
-// and their list of gifts as whole phrases.
+// 14. The Twelve Days of Christmas, the first four days (C major). The first two days share
+// "my true love sent to", so its "me" starts the phrase after it: a short "me" before "a
+// partridge", a long one before the gifts. The later days write their opening and their list of
+// gifts as whole phrases. "Tree" is a half tied to an eighth (a legato half runs into the same
+// pitch without a gap), and an eighth's rest leads into the next day.
 inline constexpr std::array<std::string_view, 11> carol_14_phrases = {
     "o2g8g8 g o3c8c8 c o2b8",                  // On the first day of Christmas
-    "o3c8d8e8f8d8 e.",                         // my true love sent to me
-    "f8g8a8f8 e8c8 d c2",                      // a partridge in a pear tree.
+    "o3c8d8e8f8d8",                            // my true love sent to
+    "e.f8 g a8f8e8c8 d mlc2mnc8p8",            // me a partridge in a pear tree.
     "o2g8g8 g8o3c8 c8c8 c o2b8",               // On the second day of Christmas
-    "o3gd8e8 f2",                              // two turtle doves,
-    "e8f8g8a8f8 e8c8 d c2",                    // and a partridge in a pear tree.
-    "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e.",  // On the third day... sent to me
-    "o3g4 d4 e2",                              // three French hens,
-    "gd8e8 f2 e8f8g8a8f8 e8c8 d c2",           // two turtle doves, and a partridge in a pear tree.
-    "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e. gd8e8 f2",  // On the fourth day... four calling birds,
-    "g4d4e2 gd8e8 f2 e8f8g8a8f8 e8c8 d c2",  // three French hens, two turtle doves, and a...
+    "e2 gd8e8 f e8f8",                         // me two turtle doves and a
+    "g a8f8e8c8 d mlc2mnc8p8",                 // partridge in a pear tree.
+    "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e2",  // On the third day... sent to me
+    "o3g d8e8 f",                              // three French hens,
+    "gd8e8 f e8f8 g a8f8e8c8 d mlc2mnc8p8",    // two turtle doves, and a partridge in a pear tree.
+    "o2g8g8 g o3c8c8 c o2b8 o3c8d8e8f8d8 e2 gd8e8 f",  // On the fourth day... four calling birds,
+    "gd8e8 f gd8e8 f e8f8 g a8f8e8c8 d mlc2mnc8p8",    // three French hens, two turtle doves...
 };
 inline constexpr std::array<std::uint8_t, 12> carol_14_order = {1, 2, 3, 4, 2,  5,
                                                                 6, 7, 8, 9, 10, 11};
