@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sim/tone_trace_sound.h"
 #include "platform/sound/speaker_synth.h"
 #include "platform/sound/tick_times.h"
-#include "platform/sound/tone_trace_sound.h"
 
 namespace platform::sound {
 namespace {
+
+using sim::render_tone_trace;
 
 struct Entry {
   std::uint16_t ticks;

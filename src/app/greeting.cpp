@@ -8,9 +8,7 @@
 
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
-#include "platform/real/open_tick_source.h"
 #include "platform/real/real_machine.h"
-#include "platform/real/signals.h"
 
 namespace {
 
@@ -26,17 +24,11 @@ int lowest_layer_failure(const char* text) {
 }
 
 int run() {
-  std::unique_ptr<platform::real::TickSource> tick_source;
-  {
-    // The tick source's threads leave break, suspend and resize to the program's own thread.
-    platform::real::ThreadSignalMask threads_leave_signals_alone;
-    tick_source = platform::real::open_tick_source();
-  }
   // Closing the window ends the run at once, as a normal end does: the sound fades, the window
   // closes, a terminal is put back, and the process ends with code 0.
   platform::real::RealMachine* running = nullptr;
   std::unique_ptr<platform::real::RealMachine> machine =
-      platform::real::make_real_machine(std::move(tick_source), [&running] {
+      platform::real::make_real_machine([&running] {
         running->finish();
         std::exit(0);
       });

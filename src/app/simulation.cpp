@@ -9,7 +9,7 @@
 #include "platform/raster/png_file.h"
 #include "platform/raster/raster.h"
 #include "platform/sim/record_formats.h"
-#include "platform/sound/tone_trace_sound.h"
+#include "platform/sim/tone_trace_sound.h"
 #include "platform/sound/wav_file.h"
 
 namespace app {
@@ -140,7 +140,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
   }
   if (options.wav_file) {
     std::vector<float> samples =
-        platform::sound::render_tone_trace(machine.tones(), machine.cycles());
+        platform::sim::render_tone_trace(machine.tones(), machine.cycles());
     if (!platform::sound::write_wav(*options.wav_file, samples)) {
       return "cannot write " + *options.wav_file;
     }

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "greeting/command_shell.h"
+#include "greeting/failures.h"
 #include "host/clock.h"
-#include "host/command_shell.h"
-#include "host/failures.h"
 #include "host/random.h"
 #include "host/run_end.h"
 #include "host/variables.h"
@@ -40,8 +40,8 @@ class System {
   music::Music music;
   host::Clock clock;
   host::RandomSource random;
-  host::CommandShell shell;
-  host::Failures failures;
+  CommandShell shell;
+  Failures failures;
 };
 
 }  // namespace greeting

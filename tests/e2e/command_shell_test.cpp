@@ -26,10 +26,10 @@ TEST(CommandShell, ComspecNamesTheProgramAndItGetsTheTail) {
 }
 
 TEST(CommandShell, OnlyAnEntryBeginningExactlyWithComspecCounts) {
-  EXPECT_EQ(host::command_processor_path({"comspec=/bin/true", "XCOMSPEC=/bin/true"}),
+  EXPECT_EQ(greeting::command_processor_path({"comspec=/bin/true", "XCOMSPEC=/bin/true"}),
             "\\COMMAND.COM");
-  EXPECT_EQ(host::command_processor_path({"COMSPEC=/a", "COMSPEC=/b"}), "/a");
-  EXPECT_EQ(host::command_processor_path({}), "\\COMMAND.COM");
+  EXPECT_EQ(greeting::command_processor_path({"COMSPEC=/a", "COMSPEC=/b"}), "/a");
+  EXPECT_EQ(greeting::command_processor_path({}), "\\COMMAND.COM");
   // Lower case runs the built-in processor, which records no external program.
   app::Simulation simulation = app::simulate(ops({"run_command DATE"}, {"comspec=/bin/true"}));
   EXPECT_TRUE(simulation.machine->programs().empty());
@@ -37,10 +37,10 @@ TEST(CommandShell, OnlyAnEntryBeginningExactlyWithComspecCounts) {
 }
 
 TEST(CommandShell, TailsAndTheLengthLimit) {
-  EXPECT_EQ(host::command_tail(""), "");
-  EXPECT_EQ(host::command_tail("DATE"), "/C DATE");
-  EXPECT_EQ(host::command_tail(std::string(124, 'x'))->size(), 127u);
-  EXPECT_FALSE(host::command_tail(std::string(125, 'x')).has_value());
+  EXPECT_EQ(greeting::command_tail(""), "");
+  EXPECT_EQ(greeting::command_tail("DATE"), "/C DATE");
+  EXPECT_EQ(greeting::command_tail(std::string(124, 'x'))->size(), 127u);
+  EXPECT_FALSE(greeting::command_tail(std::string(125, 'x')).has_value());
   app::SimOptions options = ops({"run_command " + std::string(125, 'x')}, {"COMSPEC=/bin/true"});
   app::Simulation simulation = app::simulate(options);
   EXPECT_EQ(simulation.outcome.end.number, std::optional<std::uint16_t>(5));

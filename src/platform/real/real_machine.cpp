@@ -9,11 +9,12 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/real/program_runner.h"
+#include "platform/real/audio/open_tick_source.h"
+#include "platform/real/child/program_runner.h"
 #include "platform/real/signals.h"
-#include "platform/real/terminal_display.h"
-#include "platform/real/window_console.h"
-#include "platform/real/window_display.h"
+#include "platform/real/terminal/display.h"
+#include "platform/real/window/console.h"
+#include "platform/real/window/display.h"
 
 namespace platform::real {
 namespace {
@@ -59,7 +60,8 @@ RealMachine::RealMachine(RealMachineOptions options)
     }
     auto session = std::make_unique<TerminalSession>(open_display_terminal());
     if (session->start()) {
-      ProbeAnswer answer = session->probe(decoder);
+      ProbeAnswer answer =
+          session->probe(decoder, terminal_environment_from(process_environment()));
       session_ = std::move(session);
       display_ = std::make_unique<TerminalDisplay>(
           *session_, RenderOptions{options.colour_depth, answer.synchronized_output});
@@ -260,8 +262,13 @@ void RealMachine::wait_for_window(Cycles until) {
   if (window_->closed() && on_close_) on_close_();
 }
 
-std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source,
-                                               std::function<void()> on_close) {
+std::unique_ptr<RealMachine> make_real_machine(std::function<void()> on_close) {
+  std::unique_ptr<TickSource> tick_source;
+  {
+    // The tick source's threads leave break, suspend and resize to the program's own thread.
+    const ThreadSignalMask threads_leave_signals_alone;
+    tick_source = open_tick_source();
+  }
   const std::vector<std::string> environment = process_environment();
   const EnvironmentSettings settings = settings_from_environment(environment);
   RealMachineOptions options;

@@ -19,8 +19,8 @@
 #include "platform/real/display.h"
 #include "platform/real/posix_clock.h"
 #include "platform/real/real_machine_options.h"
-#include "platform/real/terminal_keyboard.h"
-#include "platform/real/terminal_session.h"
+#include "platform/real/terminal/keyboard.h"
+#include "platform/real/terminal/session.h"
 
 namespace platform::real {
 
@@ -107,9 +107,9 @@ class RealMachine : public Machine {
   std::uint64_t signal_wakes_ = 0;
 };
 
-// The real machine for this process: the display and colours as the environment says.
-// `on_close` is called when the user closes the window (see RealMachineOptions).
-std::unique_ptr<RealMachine> make_real_machine(std::unique_ptr<TickSource> tick_source,
-                                               std::function<void()> on_close = {});
+// The real machine for this process: the sound card (or, without one, a timer) for the tick, and
+// the display and colours as the environment says. `on_close` is called when the user closes the
+// window (see RealMachineOptions).
+std::unique_ptr<RealMachine> make_real_machine(std::function<void()> on_close = {});
 
 }  // namespace platform::real

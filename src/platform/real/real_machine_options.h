@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/real/terminal_colour.h"
-#include "platform/real/tick_source.h"
+#include "platform/real/audio/tick_source.h"
+#include "platform/real/terminal/colour.h"
 
 namespace platform::real {
 

@@ -1,0 +1,14 @@
+// Chooses what drives the tick on the real machine.
+#pragma once
+
+#include <memory>
+
+#include "platform/real/audio/tick_source.h"
+
+namespace platform::real {
+
+// The sound card when a device opens, so the speaker is heard; otherwise a timer thread that
+// keeps the same time in silence.
+std::unique_ptr<TickSource> open_tick_source();
+
+}  // namespace platform::real

@@ -1,0 +1,145 @@
+#include "platform/real/terminal/picture/chafa_encoding.h"
+
+#include <chafa.h>
+
+#include "platform/real/signals.h"
+
+namespace platform::real {
+namespace {
+
+struct ConfigRelease {
+  void operator()(ChafaCanvasConfig* config) const { chafa_canvas_config_unref(config); }
+};
+struct SymbolMapRelease {
+  void operator()(ChafaSymbolMap* map) const { chafa_symbol_map_unref(map); }
+};
+using Config = std::unique_ptr<ChafaCanvasConfig, ConfigRelease>;
+using SymbolMap = std::unique_ptr<ChafaSymbolMap, SymbolMapRelease>;
+
+constexpr char32_t full_block = U'\u2588';
+
+Rgb unpack(gint packed) {
+  return {static_cast<std::uint8_t>((packed >> 16) & 0xFF),
+          static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+          static_cast<std::uint8_t>(packed & 0xFF)};
+}
+
+// The settings every conversion shares: the picture's own colours, undithered and unchanged.
+Config base_config(int columns, int rows, int cell_width, int cell_height) {
+  Config config(chafa_canvas_config_new());
+  chafa_canvas_config_set_geometry(config.get(), columns, rows);
+  chafa_canvas_config_set_cell_geometry(config.get(), cell_width, cell_height);
+  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
+  // The median keeps each cell's colours among the picture's own, where the average would
+  // mix a red and a grey into a colour the screen never had.
+  chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
+  return config;
+}
+
+void draw(ChafaCanvas* canvas, const raster::Image& image) {
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.rgba.data(),
+                               image.width, image.height, image.width * 4);
+}
+
+}  // namespace
+
+void ChafaRelease::operator()(ChafaCanvas* canvas) const {
+  chafa_canvas_unref(canvas);
+}
+void ChafaRelease::operator()(ChafaTermInfo* info) const {
+  chafa_term_info_unref(info);
+}
+
+SymbolConverter::SymbolConverter(BlockSymbols symbols, ColourDepth depth)
+    : symbols_(symbols), depth_(depth) {}
+
+std::vector<SymbolCell> SymbolConverter::convert(const raster::Image& image, int columns,
+                                                 int rows) {
+  std::vector<SymbolCell> cells;
+  if (columns < 1 || rows < 1 || image.width != columns * symbol_cell_pixels ||
+      image.height != rows * symbol_cell_pixels) {
+    return cells;
+  }
+  // Chafa may start worker threads; they must leave the program's signals to the main thread.
+  ThreadSignalMask mask;
+  if (!canvas_ || columns != columns_ || rows != rows_) {
+    SymbolMap map(chafa_symbol_map_new());
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
+    if (symbols_ == BlockSymbols::sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
+    chafa_symbol_map_add_by_tags(map.get(), static_cast<ChafaSymbolTags>(tags));
+    Config config = base_config(columns, rows, symbol_cell_pixels / 2, symbol_cell_pixels);
+    chafa_canvas_config_set_symbol_map(config.get(), map.get());
+    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa_canvas_config_set_canvas_mode(config.get(), depth_ == ColourDepth::truecolor
+                                                          ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                          : CHAFA_CANVAS_MODE_INDEXED_240);
+    canvas_.reset(chafa_canvas_new(config.get()));
+    columns_ = columns;
+    rows_ = rows;
+  }
+  if (!canvas_) return cells;
+  draw(canvas_.get(), image);
+
+  cells.reserve(static_cast<std::size_t>(columns) * rows);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      SymbolCell cell;
+      cell.glyph = chafa_canvas_get_char_at(canvas_.get(), x, y);
+      gint foreground = 0;
+      gint background = 0;
+      chafa_canvas_get_colors_at(canvas_.get(), x, y, &foreground, &background);
+      cell.foreground = unpack(foreground);
+      cell.background = unpack(background);
+      // The colour a cell does not show is made the other one, so cells that look alike
+      // compare alike and cost no colour change.
+      if (cell.glyph == U' ') cell.foreground = cell.background;
+      if (cell.glyph == full_block) cell.background = cell.foreground;
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+PixelEncoder::PixelEncoder() {
+  // What the environment says about the terminal, filled up with the usual sequences: the
+  // probe, not the name, decides that pictures are sent at all.
+  ChafaTermDb* database = chafa_term_db_get_default();
+  gchar** environment = g_get_environ();
+  term_info_.reset(chafa_term_db_detect(database, environment));
+  g_strfreev(environment);
+  std::unique_ptr<ChafaTermInfo, ChafaRelease> fallback(chafa_term_db_get_fallback_info(database));
+  if (term_info_ && fallback) chafa_term_info_supplement(term_info_.get(), fallback.get());
+}
+
+std::string PixelEncoder::encode(const raster::Image& image, bool sixels, int columns, int rows) {
+  if (!term_info_ || columns < 1 || rows < 1 || image.width % columns != 0 ||
+      image.height % rows != 0) {
+    return {};
+  }
+  ThreadSignalMask mask;
+  Config config = base_config(columns, rows, image.width / columns, image.height / rows);
+  chafa_canvas_config_set_pixel_mode(config.get(),
+                                     sixels ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
+  chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+  std::unique_ptr<ChafaCanvas, ChafaRelease> canvas(chafa_canvas_new(config.get()));
+  if (!canvas) return {};
+  draw(canvas.get(), image);
+  GString* printed = chafa_canvas_print(canvas.get(), term_info_.get());
+  if (printed == nullptr) return {};
+  std::string bytes(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  return bytes;
+}
+
+std::string PixelEncoder::sixel(const raster::Image& image) {
+  // Only the product of cells and cell size matters to a sixel picture.
+  return encode(image, true, image.width / symbol_cell_pixels, image.height / symbol_cell_pixels);
+}
+
+std::string PixelEncoder::kitty(const raster::Image& image, int columns, int rows) {
+  return encode(image, false, columns, rows);
+}
+
+}  // namespace platform::real

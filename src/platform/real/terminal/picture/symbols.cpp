@@ -1,0 +1,150 @@
+#include "platform/real/terminal/picture/symbols.h"
+
+#include <algorithm>
+
+#include "platform/real/code_page_text.h"
+#include "platform/real/terminal/sequences.h"
+
+namespace platform::real {
+namespace {
+
+using namespace sequences;
+
+Rgb shown_colour(const GraphicsFrame& frame, int attribute) {
+  return colour_rgb[frame.palette[attribute & 0x03] & 0x0F];
+}
+
+// The colour the terminal will show for `colour`: itself in 24-bit colour, else the value of
+// the 256-colour table's entry for it. Chafa's colours and the screen's then compare equal
+// exactly when they come out the same.
+Rgb as_shown(Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::truecolor) return colour;
+  const int index = palette256_index(colour);
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {grey, grey, grey};
+  }
+  constexpr std::uint8_t levels[] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return {levels[cube / 36], levels[(cube / 6) % 6], levels[cube % 6]};
+}
+
+}  // namespace
+
+SymbolPicture::SymbolPicture(BlockSymbols symbols, ColourDepth depth,
+                             const GlyphRecogniser& recogniser)
+    : converter_(symbols, depth), recogniser_(recogniser), depth_(depth) {}
+
+int SymbolPicture::bottom_row() const {
+  if (!drawn_) return 0;
+  return std::min(layout_.area_bottom(), size_.rows);
+}
+
+void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& rasterized,
+                            std::vector<ShownCell>& target) {
+  const TerminalLayout& layout = layout_;
+  if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
+  const int picture_columns = layout.shown_cells * layout.cell_columns;
+  const std::vector<SymbolCell> symbols =
+      converter_.convert(symbol_image(rasterized, layout), picture_columns, layout.shown_rows);
+  const std::vector<std::uint8_t> characters = recogniser_.characters(frame);
+  const Rgb ink = as_shown(shown_colour(frame, text_ink_attribute), depth_);
+  const Rgb paper = as_shown(shown_colour(frame, text_paper_attribute), depth_);
+  const Rgb border = as_shown(colour_rgb[frame.border & 0x0F], depth_);
+
+  const ShownCell border_cell{true, U' ', border, border};
+  const int area_bottom = std::min(layout.area_bottom(), size_.rows);
+  const int area_right = std::min(layout.area_right(), size_.columns);
+  for (int terminal_row = layout.area_top(); terminal_row <= area_bottom; ++terminal_row) {
+    for (int terminal_column = layout.area_left(); terminal_column <= area_right;
+         ++terminal_column) {
+      ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
+      const int row = layout.first_row + terminal_row - layout.top;
+      const int offset = terminal_column - layout.left;
+      const int column = offset >= 0 ? offset / layout.cell_columns + 1 : 0;
+      if (!layout.shows(row, column)) {
+        shown = border_cell;
+        continue;
+      }
+      const std::uint8_t character =
+          characters[static_cast<std::size_t>(row - 1) * text_grid_columns + column - 1];
+      if (character != 0) {
+        // A doubled cell keeps the letter in its left column and paper beside it, as the
+        // 40-column text screen does.
+        const bool letter_column = offset % layout.cell_columns == 0;
+        shown = ShownCell{true, letter_column ? static_cast<char32_t>(character) : U' ',
+                          letter_column ? ink : paper, paper};
+        continue;
+      }
+      const std::size_t symbol =
+          static_cast<std::size_t>(terminal_row - layout.top) * picture_columns + offset;
+      if (symbol < symbols.size()) {
+        shown = ShownCell{true, symbols[symbol].glyph, as_shown(symbols[symbol].foreground, depth_),
+                          as_shown(symbols[symbol].background, depth_)};
+      } else {
+        shown = ShownCell{true, U' ', paper, paper};
+      }
+    }
+  }
+}
+
+void SymbolPicture::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
+  cursor_.move_to(out, row, column);
+  if (!cell.coloured) {
+    if (!plain_colours_) out += reset_colours;
+    plain_colours_ = true;
+    colours_known_ = false;
+    out.push_back(' ');
+  } else {
+    std::optional<Rgb> foreground;
+    std::optional<Rgb> background;
+    // A blank shows no foreground: whatever the terminal has will do.
+    const bool blank = cell.glyph == U' ';
+    if (!colours_known_ || (!blank && !(foreground_ == cell.foreground))) {
+      foreground = cell.foreground;
+    }
+    if (!colours_known_ || !(background_ == cell.background)) background = cell.background;
+    append_colours(out, depth_, foreground, background);
+    if (foreground) foreground_ = *foreground;
+    if (background) background_ = *background;
+    colours_known_ = true;
+    plain_colours_ = false;
+    append_utf8(out, cell.glyph);
+  }
+  cursor_.character_written(column, size_.columns);
+}
+
+std::string SymbolPicture::render(const GraphicsFrame& frame, const raster::Image& rasterized,
+                                  TerminalSize size, bool erase) {
+  std::string out;
+  if (size.rows < 1 || size.columns < 1) return out;
+  if (!(size == size_) || !drawn_) erase = true;
+  size_ = size;
+  layout_ = layout_for(size, text_grid_columns, 1);
+  drawn_ = true;
+
+  const ShownCell plain_blank{};
+  if (erase) {
+    // The terminal is cleared to its own colours; from then on every cell of it is known.
+    out += erase_all;
+    shown_.assign(static_cast<std::size_t>(size.rows) * size.columns, plain_blank);
+    plain_colours_ = true;
+    colours_known_ = false;
+    cursor_.row = 1;
+    cursor_.column = 1;
+  }
+
+  std::vector<ShownCell> target(shown_.size(), plain_blank);
+  compose(frame, rasterized, target);
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = 1; column <= size.columns; ++column) {
+      const std::size_t index = static_cast<std::size_t>(row - 1) * size.columns + column - 1;
+      if (shown_[index] == target[index]) continue;
+      write_cell(out, row, column, target[index]);
+      shown_[index] = target[index];
+    }
+  }
+  return out;
+}
+
+}  // namespace platform::real

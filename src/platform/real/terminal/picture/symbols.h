@@ -1,0 +1,62 @@
+// The graphics screen as block art on any terminal, laid out as the 40-column text screen is
+// (each screen cell two terminal columns wide where the terminal has 80, a border in the border
+// colour where there is room). The characters the screen drew are shown as real text in the
+// colours of attributes 3 and 0; every other cell is a block symbol of its pixels. A shadow of
+// what the terminal shows keeps each frame down to the cells that changed.
+#pragma once
+
+#include "platform/real/terminal/sequences.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/frames.h"
+#include "platform/raster/image.h"
+#include "platform/real/terminal/colour.h"
+#include "platform/real/terminal/layout.h"
+#include "platform/real/terminal/picture/chafa_encoding.h"
+#include "platform/real/terminal/picture/glyph_recognition.h"
+
+namespace platform::real {
+
+class SymbolPicture {
+ public:
+  SymbolPicture(BlockSymbols symbols, ColourDepth depth, const GlyphRecogniser& recogniser);
+
+  // The bytes that change the terminal into `frame` (`rasterized` is its rasterized picture).
+  // With `erase`, or at a new size, the terminal is cleared first and every cell drawn.
+  std::string render(const GraphicsFrame& frame, const raster::Image& rasterized, TerminalSize size,
+                     bool erase);
+
+  // The last terminal row the picture takes, its border included; 0 before the first frame.
+  int bottom_row() const;
+
+ private:
+  struct ShownCell {
+    bool coloured = false;  // false: a blank in the terminal's own colours
+    char32_t glyph = U' ';
+    Rgb foreground{0, 0, 0};
+    Rgb background{0, 0, 0};
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  };
+
+  void compose(const GraphicsFrame& frame, const raster::Image& rasterized,
+               std::vector<ShownCell>& target);
+  void write_cell(std::string& out, int row, int column, const ShownCell& cell);
+
+  SymbolConverter converter_;
+  const GlyphRecogniser& recogniser_;
+  ColourDepth depth_;
+  TerminalSize size_{};
+  TerminalLayout layout_{};
+  bool drawn_ = false;
+  std::vector<ShownCell> shown_;  // size_.rows x size_.columns, row-major
+  bool colours_known_ = false;    // the terminal's current colours are foreground_, background_
+  bool plain_colours_ = false;    // the terminal's current colours are its own
+  Rgb foreground_{0, 0, 0};
+  Rgb background_{0, 0, 0};
+  sequences::TerminalCursor cursor_;  // where the terminal's cursor stands; 0 when not known
+};
+
+}  // namespace platform::real

@@ -1,0 +1,198 @@
+#include "platform/real/terminal/renderer.h"
+
+#include <algorithm>
+
+#include "platform/real/code_page_text.h"
+#include "platform/real/terminal/double_width_glyphs.h"
+#include "platform/real/terminal/sequences.h"
+
+namespace platform::real {
+namespace {
+
+using namespace sequences;
+
+constexpr std::uint8_t blink_bit = 0x80;
+
+Rgb colour_of(const TextFrame& frame, int colour_number) {
+  return palette_value_rgb(frame.palette[colour_number & 0x0F]);
+}
+
+}  // namespace
+
+void TerminalRenderer::forget() {
+  erase_pending_ = true;
+  colour_state_ = ColourState::unknown;
+  cursor_.row = 0;
+  cursor_.column = 0;
+  cursor_shown_.reset();
+}
+
+void TerminalRenderer::compose(const TextFrame& frame, bool blink_visible,
+                               std::vector<ShownCell>& target) {
+  const TerminalLayout& layout = layout_;
+  blinking_shown_ = false;
+  const int area_top = layout.area_top();
+  const int area_bottom = std::min(layout.area_bottom(), size_.rows);
+  const int area_left = layout.area_left();
+  const int area_right = std::min(layout.area_right(), size_.columns);
+  if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
+
+  ShownCell border_cell;
+  border_cell.kind = ShownCell::Kind::coloured;
+  border_cell.foreground = border_cell.background = colour_of(frame, frame.border);
+
+  for (int terminal_row = area_top; terminal_row <= area_bottom; ++terminal_row) {
+    for (int terminal_column = area_left; terminal_column <= area_right; ++terminal_column) {
+      ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
+      const int row = layout.first_row + terminal_row - layout.top;
+      const int offset = terminal_column - layout.left;
+      const int column = offset >= 0 ? offset / layout.cell_columns + 1 : 0;
+      if (!layout.shows(row, column)) {
+        shown = border_cell;
+        continue;
+      }
+      const TextCell& cell = frame.cell(row, column);
+      const bool hidden_by_blink = (cell.attribute & blink_bit) != 0 && !blink_visible;
+      blinking_shown_ = blinking_shown_ || (cell.attribute & blink_bit) != 0;
+      std::uint8_t code = hidden_by_blink ? ' ' : cell.character;
+      if (offset % layout.cell_columns != 0) code = double_width_right_half[code];
+      shown.kind = ShownCell::Kind::coloured;
+      shown.code = code;
+      shown.foreground = colour_of(frame, cell.attribute & 0x0F);
+      shown.background = colour_of(frame, (cell.attribute >> 4) & 0x07);
+    }
+  }
+}
+
+void TerminalRenderer::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
+  cursor_.move_to(out, row, column);
+  if (cell.kind == ShownCell::Kind::plain_blank) {
+    if (colour_state_ != ColourState::plain) out += reset_colours;
+    colour_state_ = ColourState::plain;
+    out.push_back(' ');
+  } else {
+    const bool known = colour_state_ == ColourState::coloured;
+    std::optional<Rgb> foreground;
+    std::optional<Rgb> background;
+    if (!known || !(foreground_ == cell.foreground)) foreground = cell.foreground;
+    if (!known || !(background_ == cell.background)) background = cell.background;
+    append_colours(out, options_.depth, foreground, background);
+    colour_state_ = ColourState::coloured;
+    foreground_ = cell.foreground;
+    background_ = cell.background;
+    append_code_page_character(out, cell.code);
+  }
+  cursor_.character_written(column, size_.columns);
+}
+
+std::optional<std::pair<int, int>> TerminalRenderer::terminal_position(int row, int column) const {
+  if (!drawn_) return std::nullopt;
+  const int width = std::max(layout_.shown_cells, 1);
+  // A full line keeps the cursor one past the last column; it is shown on the last one.
+  const int cell = std::clamp(column, 1, width);
+  if (row < layout_.first_row || row >= layout_.first_row + layout_.shown_rows) return std::nullopt;
+  const int terminal_row = layout_.top + row - layout_.first_row;
+  const int terminal_column = layout_.left + (cell - 1) * layout_.cell_columns;
+  if (terminal_row > size_.rows || terminal_column > size_.columns) return std::nullopt;
+  return std::pair{terminal_row, terminal_column};
+}
+
+std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
+                                     bool blink_visible) {
+  std::string out;
+  if (size.rows < 1 || size.columns < 1) return out;
+  if (!(size == size_)) erase_pending_ = true;
+  size_ = size;
+  layout_ = layout_for(size, frame.width, frame.cursor_row);
+  drawn_ = true;
+
+  std::string prefix;
+  if (erase_pending_) {
+    // The terminal is cleared to its own colours; from then on every cell of it is known.
+    prefix += erase_all;
+    shown_.assign(static_cast<std::size_t>(size.rows) * size.columns,
+                  ShownCell{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}});
+    colour_state_ = ColourState::plain;
+    cursor_.row = 1;
+    cursor_.column = 1;
+    erase_pending_ = false;
+  }
+
+  std::vector<ShownCell> target(shown_.size(),
+                                ShownCell{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}});
+  compose(frame, blink_visible, target);
+
+  std::string cells;
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = 1; column <= size.columns; ++column) {
+      const std::size_t index = static_cast<std::size_t>(row - 1) * size.columns + column - 1;
+      if (shown_[index] == target[index]) continue;
+      write_cell(cells, row, column, target[index]);
+      shown_[index] = target[index];
+    }
+  }
+
+  std::string cursor;
+  visible_cursor_.reset();
+  if (frame.cursor_visible)
+    visible_cursor_ = terminal_position(frame.cursor_row, frame.cursor_column);
+  if (!cells.empty() && cursor_shown_ != false) {
+    // The cursor is hidden while cells are drawn, so it does not run across the screen.
+    prefix += hide_cursor;
+    cursor_shown_ = false;
+  }
+  if (visible_cursor_) {
+    cursor_.move_to(cursor, visible_cursor_->first, visible_cursor_->second);
+    if (cursor_shown_ != true) cursor += show_cursor;
+    cursor_shown_ = true;
+  } else if (cursor_shown_ != false) {
+    cursor += hide_cursor;
+    cursor_shown_ = false;
+  }
+
+  out = prefix + cells + cursor;
+  if (options_.synchronized_output && !out.empty()) {
+    out = begin_synchronized + out + end_synchronized;
+  }
+  return out;
+}
+
+std::string TerminalRenderer::placement_below_picture() const {
+  std::string out;
+  if (!drawn_) return out;
+  const int bottom = std::min(layout_.area_bottom(), size_.rows);
+  if (bottom < size_.rows) {
+    append_position(out, bottom + 1, 1);
+  } else {
+    // The picture reaches the terminal's last row: a line end scrolls one line up for the shell.
+    append_position(out, size_.rows, 1);
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string TerminalRenderer::leave_sequence() const {
+  std::string out = reset_colours;
+  if (options_.synchronized_output) out += end_synchronized;
+  if (visible_cursor_) {
+    append_position(out, visible_cursor_->first, visible_cursor_->second);
+  } else {
+    out += placement_below_picture();
+  }
+  out += show_cursor;
+  return out;
+}
+
+std::string TerminalRenderer::handover_sequence(int row, int column) const {
+  std::string out = reset_colours;
+  if (options_.synchronized_output) out += end_synchronized;
+  if (std::optional<std::pair<int, int>> position = terminal_position(row, column)) {
+    append_position(out, position->first, position->second);
+  } else {
+    out += placement_below_picture();
+  }
+  out += show_cursor;
+  return out;
+}
+
+}  // namespace platform::real

@@ -1,0 +1,255 @@
+#include "platform/real/window/display.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/raster/blink.h"
+#include "platform/raster/raster.h"
+#include "platform/real/signals.h"
+#include "platform/real/window/geometry.h"
+
+namespace platform::real {
+namespace {
+
+constexpr const char* window_title = "Greeting";
+
+// Whether the blink phase changes what `frame` looks like: blinking characters or the cursor
+// mark on the text screen.
+bool blinks(const Frame& frame) {
+  const TextFrame* text = std::get_if<TextFrame>(&frame);
+  if (text == nullptr) return false;
+  if (text->cursor_visible) return true;
+  return std::any_of(text->cells.begin(), text->cells.end(),
+                     [](const TextCell& cell) { return (cell.attribute & 0x80) != 0; });
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(Key, KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
+
+WindowDisplay::~WindowDisplay() {
+  finish();
+}
+
+std::unique_ptr<WindowDisplay> WindowDisplay::open(KeyboardBuffer& keyboard) {
+  auto display = std::make_unique<WindowDisplay>(Key{}, keyboard);
+  if (!display->create()) return nullptr;
+  return display;
+}
+
+bool WindowDisplay::create() {
+  {
+    // SDL and the graphics driver may start threads of their own: they leave the program's
+    // signals to its main thread.
+    const ThreadSignalMask threads_leave_signals_alone;
+    // The program handles its own signals; a greeting that plays for a minute has no reason to
+    // hold off the screen saver or to take the desktop's compositing away.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    video_started_ = true;
+
+    const WindowBox first_step = box_at_step(1);
+    SDL_Rect usable{0, 0, first_step.width, first_step.height};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowBox size = box_at_step(starting_step(usable.w, usable.h));
+    window_ =
+        SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return false;
+    // Typed text comes through the desktop's input method, which may start threads of its own.
+    SDL_StartTextInput();
+  }
+  wake_event_ = SDL_RegisterEvents(1);
+  if (wake_event_ == static_cast<std::uint32_t>(-1)) wake_event_ = SDL_USEREVENT;
+  open_ = true;
+  // Black until the first frame comes.
+  draw();
+  return true;
+}
+
+void WindowDisplay::finish() {
+  open_ = false;
+  forget_textures();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_started_ = false;
+}
+
+void WindowDisplay::show(const Frame& frame, Cycles now) {
+  frame_ = frame;
+  frame_blinks_ = blinks(frame);
+  render(raster::blink_visible_at(now));
+}
+
+void WindowDisplay::update(Cycles now) {
+  if (frame_blinks_ && raster::blink_visible_at(now) != blink_visible_) render(!blink_visible_);
+}
+
+Cycles WindowDisplay::next_update(Cycles now) const {
+  return open_ && frame_blinks_ ? raster::next_blink_change(now) : no_deadline;
+}
+
+void WindowDisplay::take_back(Cycles now) {
+  render(raster::blink_visible_at(now));
+}
+
+void WindowDisplay::render(bool blink_visible) {
+  blink_visible_ = blink_visible;
+  if (!open_ || !frame_) return;
+  image_ = raster::rasterize(*frame_, blink_visible_);
+  upload_image();
+  draw();
+}
+
+void WindowDisplay::forget_textures() {
+  if (enlarged_texture_ != nullptr) SDL_DestroyTexture(enlarged_texture_);
+  if (image_texture_ != nullptr) SDL_DestroyTexture(image_texture_);
+  enlarged_texture_ = image_texture_ = nullptr;
+  enlarged_factor_ = 0;
+}
+
+void WindowDisplay::upload_image() {
+  if (!open_ || image_.rgba.empty()) return;
+  if (image_texture_ == nullptr) {
+    image_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height);
+    if (image_texture_ == nullptr) return;
+    // Enlarging by a whole factor copies every pixel; the alpha channel means nothing here.
+    SDL_SetTextureScaleMode(image_texture_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(image_texture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_UpdateTexture(image_texture_, nullptr, image_.rgba.data(), image_.width * 4);
+}
+
+void WindowDisplay::draw() {
+  if (!open_) return;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const WindowBox box = picture_box(output_width, output_height);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (image_texture_ != nullptr && box.width > 0) {
+    // Without a texture to enlarge into, the image goes straight into the box, unsmoothed: the
+    // pixels stay solid, some rows a window pixel taller than others.
+    SDL_Texture* enlarged = enlarged_image(prescale_factor(box));
+    const SDL_Rect place{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, enlarged != nullptr ? enlarged : image_texture_, nullptr, &place);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* WindowDisplay::enlarged_image(int factor) {
+  if (factor != enlarged_factor_) {
+    if (enlarged_texture_ != nullptr) SDL_DestroyTexture(enlarged_texture_);
+    enlarged_texture_ = nullptr;
+    enlarged_factor_ = factor;
+    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+    enlarged_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          image_.width * factor, image_.height * factor);
+    if (enlarged_texture_ == nullptr) return nullptr;
+    SDL_SetTextureScaleMode(enlarged_texture_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(enlarged_texture_, SDL_BLENDMODE_NONE);
+  }
+  if (enlarged_texture_ == nullptr || SDL_SetRenderTarget(renderer_, enlarged_texture_) != 0) {
+    return nullptr;
+  }
+  SDL_RenderCopy(renderer_, image_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return enlarged_texture_;
+}
+
+void WindowDisplay::wait_for_events(std::optional<std::chrono::milliseconds> timeout) {
+  if (!open_) return;
+  SDL_Event event;
+  int got = 0;
+  if (timeout) {
+    const auto milliseconds =
+        std::clamp<std::chrono::milliseconds::rep>(timeout->count(), 0, INT_MAX);
+    got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds));
+  } else {
+    got = SDL_WaitEvent(&event);
+  }
+  bool redraw = false;
+  if (got == 1) {
+    handle(event, redraw);
+    while (!closed_ && SDL_PollEvent(&event) == 1) handle(event, redraw);
+  }
+  deliver(keys_.events_taken());
+  if (closed_) {
+    finish();
+  } else if (redraw) {
+    draw();
+  }
+}
+
+void WindowDisplay::handle(const SDL_Event& event, bool& redraw) {
+  if (event.type == wake_event_) {
+    wake_pending_ = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      deliver(keys_.key_down(event.key.keysym));
+      break;
+    case SDL_TEXTINPUT:
+      deliver(keys_.text_input(event.text.text));
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      redraw = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures went with the device: they are made again from the image.
+      forget_textures();
+      upload_image();
+      redraw = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDisplay::deliver(const std::vector<KeyEvent>& keys) {
+  for (const KeyEvent& key : keys) {
+    if (key.kind == KeyEvent::Kind::character) keyboard_.press(key.character);
+    if (key.kind == KeyEvent::Kind::no_character) keyboard_.press(std::nullopt);
+    if (key.kind == KeyEvent::Kind::break_key) keyboard_.press_break();
+  }
+}
+
+void WindowDisplay::wake_up() {
+  if (!open_ || wake_pending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
+}
+
+}  // namespace platform::real

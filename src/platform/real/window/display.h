@@ -1,0 +1,95 @@
+// Frames in a window on the desktop, through SDL: the rasterized image at the 4:3 shape of the
+// original screen, in whole steps as the window is resized (see window_geometry.h), blinking at
+// the original display's rate, and the keys typed into the window put into the keyboard buffer.
+//
+// SDL's video belongs to the thread that opened it, which is the program's own: the machine
+// waits through wait_for_events(), which sleeps in SDL until a window event comes, another
+// thread calls wake_up(), or the time is up, so a waiting program uses no processor time. The
+// window is drawn only when the frame or the blink phase changes, or the desktop asks for it.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/keyboard_buffer.h"
+#include "platform/raster/image.h"
+#include "platform/real/display.h"
+#include "platform/real/window/keys.h"
+
+namespace platform::real {
+
+class WindowDisplay : public Display {
+  struct Key {};  // only open() makes one
+
+ public:
+  // Opens the window on the calling thread; nothing when there is no desktop to open it on (no
+  // display server, or SDL's video does not start).
+  static std::unique_ptr<WindowDisplay> open(KeyboardBuffer& keyboard);
+
+  WindowDisplay(Key, KeyboardBuffer& keyboard);
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  void show(const Frame& frame, Cycles now) override;
+  void update(Cycles now) override;
+  Cycles next_update(Cycles now) const override;
+  // A child program draws into the screen's cells, not into the window: nothing to hand over,
+  // and the picture is drawn afresh when it ends.
+  void lend(int, int) override {}
+  void take_back(Cycles now) override;
+  // Closes the window.
+  void finish() override;
+
+  // Sleeps until a window event comes, wake_up() is called, or `timeout` has passed (without
+  // one, for as long as it takes), then handles every event waiting: keys into the keyboard
+  // buffer, the picture drawn again for a new size or an uncovered window, a close noted.
+  void wait_for_events(std::optional<std::chrono::milliseconds> timeout);
+  // Ends the current or next wait_for_events(); callable from any thread.
+  void wake_up();
+  // Whether the user has closed the window. It is gone then, and frames are not shown.
+  bool closed() const { return closed_; }
+
+  // The window, for looking at what it shows.
+  SDL_Window* window() const { return window_; }
+
+ private:
+  bool create();
+  void handle(const SDL_Event& event, bool& redraw);
+  void deliver(const std::vector<KeyEvent>& keys);
+  // Rasterizes the frame in the given blink phase and draws it.
+  void render(bool blink_visible);
+  void forget_textures();
+  void upload_image();
+  // Draws the image into its box in the window, the bars around it black.
+  void draw();
+  // The image enlarged by `factor` into a texture of its own, or nothing when the renderer
+  // cannot draw into textures.
+  SDL_Texture* enlarged_image(int factor);
+
+  KeyboardBuffer& keyboard_;
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* image_texture_ = nullptr;     // the image as rasterized
+  SDL_Texture* enlarged_texture_ = nullptr;  // the image enlarged by the whole prescale factor
+  int enlarged_factor_ = 0;
+  std::uint32_t wake_event_ = 0;
+  std::atomic<bool> open_ = false;
+  std::atomic<bool> wake_pending_ = false;
+  bool closed_ = false;
+
+  std::optional<Frame> frame_;
+  bool frame_blinks_ = false;  // whether the blink phase changes what the frame looks like
+  bool blink_visible_ = true;  // the phase the image was rasterized in
+  raster::Image image_;
+  WindowKeyReader keys_;
+};
+
+}  // namespace platform::real

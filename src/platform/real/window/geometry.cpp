@@ -1,0 +1,72 @@
+#include "platform/real/window/geometry.h"
+
+#include <algorithm>
+
+#include "platform/raster/raster.h"
+
+namespace platform::real {
+namespace {
+
+constexpr int image_width = raster::image_width;
+constexpr int image_height = raster::image_height;
+
+// The image's rows are shown 6/5 as tall as its columns are wide: a 640x400 picture on 4:3.
+constexpr int row_stretch_numerator = 6;
+constexpr int row_stretch_denominator = 5;
+
+// The shown height of `width` pixels of image width, rounded to the nearest pixel.
+int shown_height_for(long long width) {
+  const long long numerator = width * image_height * row_stretch_numerator;
+  const long long denominator = static_cast<long long>(image_width) * row_stretch_denominator;
+  return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
+}
+
+int divide_rounding_up(int value, int divisor) {
+  return (value + divisor - 1) / divisor;
+}
+
+// The largest whole step whose box fits in `width` by `height`; 0 when not even the first does.
+int largest_step_within(int width, int height) {
+  int step = 0;
+  while (box_at_step(step + 1).width <= width && box_at_step(step + 1).height <= height) ++step;
+  return step;
+}
+
+}  // namespace
+
+WindowBox box_at_step(int step) {
+  return {0, 0, image_width * step, shown_height_for(static_cast<long long>(image_width) * step)};
+}
+
+WindowBox picture_box(int output_width, int output_height) {
+  if (output_width <= 0 || output_height <= 0) return {};
+  const int step = largest_step_within(output_width, output_height);
+  WindowBox box;
+  if (step > 0) {
+    box = box_at_step(step);
+  } else {
+    // Too small for the first step: as wide as the area allows without passing its height.
+    const long long width_for_height = static_cast<long long>(output_height) * image_width *
+                                       row_stretch_denominator /
+                                       (image_height * row_stretch_numerator);
+    int width = static_cast<int>(std::min<long long>(output_width, width_for_height));
+    // The rounding of the height may still pass the area by a pixel.
+    while (width > 1 && shown_height_for(width) > output_height) --width;
+    width = std::max(width, 1);
+    box = {0, 0, width, std::clamp(shown_height_for(width), 1, output_height)};
+  }
+  box.x = (output_width - box.width) / 2;
+  box.y = (output_height - box.height) / 2;
+  return box;
+}
+
+int prescale_factor(WindowBox box) {
+  return std::max({1, divide_rounding_up(box.width, image_width),
+                   divide_rounding_up(box.height, image_height)});
+}
+
+int starting_step(int usable_width, int usable_height) {
+  return std::max(1, largest_step_within(usable_width / 10 * 9, usable_height / 10 * 9));
+}
+
+}  // namespace platform::real

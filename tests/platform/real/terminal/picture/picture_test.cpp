@@ -1,0 +1,363 @@
+// The graphics screen as block art: the characters as real text, the picture's cells in its
+// own colours, the layout of the 40-column screen, and frames that cost only what changed.
+#include "platform/real/terminal/picture/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "../terminal_model.h"
+#include "picture_test_support.h"
+
+namespace platform::real {
+namespace {
+
+using testing::TerminalModel;
+
+constexpr char32_t full_block = U'\u2588';
+
+PictureOptions block_art(ColourDepth depth = ColourDepth::truecolor,
+                         BlockSymbols symbols = BlockSymbols::sextants) {
+  PictureOptions options;
+  options.depth = depth;
+  options.support.symbols = symbols;
+  return options;
+}
+
+Rgb colour_of(const GraphicsFrame& frame, int attribute) {
+  return colour_rgb[frame.palette[attribute]];
+}
+
+// Where a screen cell's letter stands on the terminal.
+struct Placement {
+  TerminalLayout layout;
+  int terminal_row(int row) const { return layout.top + row - layout.first_row; }
+  int terminal_column(int column) const { return layout.left + (column - 1) * layout.cell_columns; }
+};
+
+Placement placement_for(TerminalSize size) {
+  return {layout_for(size, 40, 1)};
+}
+
+// The terminal after the bytes of one frame, drawn on a fresh picture.
+struct Drawn {
+  std::string bytes;
+  TerminalModel model;
+};
+Drawn draw_once(const GraphicsFrame& frame, TerminalSize size, PictureOptions options) {
+  TerminalPicture picture(options);
+  Drawn drawn{picture.render(frame, size, std::nullopt), TerminalModel(size.rows, size.columns)};
+  drawn.model.feed(drawn.bytes);
+  return drawn;
+}
+
+// The terminal rows that the cursor is moved to by absolute moves in `bytes`.
+std::set<int> rows_moved_to(std::string_view bytes) {
+  std::set<int> rows;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+    if (end < bytes.size() && bytes[end] == 'H') {
+      rows.insert(std::stoi(std::string(bytes.substr(at + 2, end - at - 2))));
+    }
+  }
+  return rows;
+}
+
+class CanadaDayBlockArt : public ::testing::TestWithParam<TerminalSize> {
+ protected:
+  GraphicsFrame frame = testing::canada_day_frame();
+};
+
+TEST_P(CanadaDayBlockArt, TheLyricsReadAsTextInLightGreyOnDarkGrey) {
+  const TerminalSize size = GetParam();
+  const Drawn drawn = draw_once(frame, size, block_art());
+  EXPECT_TRUE(drawn.model.unexpected().empty()) << drawn.model.unexpected().front();
+  const Placement place = placement_for(size);
+  const Rgb ink = colour_of(frame, 3);
+  const Rgb paper = colour_of(frame, 0);
+  ASSERT_EQ(ink, colour_rgb[7]);
+  ASSERT_EQ(paper, colour_rgb[8]);
+
+  auto expect_text = [&](int row, int column, std::string_view text) {
+    if (place.terminal_row(row) > size.rows || row < place.layout.first_row) return;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+      const int screen_column = column + static_cast<int>(index);
+      if (screen_column > place.layout.shown_cells) break;
+      const testing::ModelCell& cell =
+          drawn.model.cell(place.terminal_row(row), place.terminal_column(screen_column));
+      if (text[index] == ' ') {
+        ASSERT_EQ(cell.glyph, U' ');
+        ASSERT_EQ(cell.background.rgb, paper);
+        continue;
+      }
+      ASSERT_EQ(cell.glyph, static_cast<char32_t>(text[index])) << "row " << row << " " << text;
+      ASSERT_EQ(cell.foreground.rgb, ink);
+      ASSERT_EQ(cell.background.rgb, paper);
+      if (place.layout.cell_columns == 2) {
+        // The doubled cell's right column is paper.
+        const testing::ModelCell& right =
+            drawn.model.cell(place.terminal_row(row), place.terminal_column(screen_column) + 1);
+        ASSERT_EQ(right.glyph, U' ');
+        ASSERT_EQ(right.background.rgb, paper);
+      }
+    }
+  };
+  expect_text(testing::greeting_row, testing::greeting_column, testing::greeting_text);
+  for (std::size_t line = 0; line < greeting::anthem_table.size(); ++line) {
+    expect_text(testing::first_lyric_row + static_cast<int>(line), testing::lyric_column,
+                greeting::anthem_table[line].lyric);
+  }
+}
+
+TEST_P(CanadaDayBlockArt, EachCellShowsOnlyColoursOfItsOwnPixels) {
+  const TerminalSize size = GetParam();
+  const Drawn drawn = draw_once(frame, size, block_art());
+  const Placement place = placement_for(size);
+  const int pixels_wide = 8 / place.layout.cell_columns;
+  int uniform_cells = 0;
+  int mixed_cells = 0;
+  for (int row = place.layout.first_row; row < place.layout.first_row + place.layout.shown_rows;
+       ++row) {
+    for (int offset = 0; offset < place.layout.shown_cells * place.layout.cell_columns; ++offset) {
+      std::set<std::uint8_t> colours;
+      for (int y = (row - 1) * 8; y < row * 8; ++y) {
+        for (int x = offset * pixels_wide; x < (offset + 1) * pixels_wide; ++x) {
+          colours.insert(frame.palette[frame.pixel(x, y)]);
+        }
+      }
+      const testing::ModelCell& cell =
+          drawn.model.cell(place.terminal_row(row), place.layout.left + offset);
+      auto among = [&](Rgb shown) {
+        for (std::uint8_t colour : colours)
+          if (colour_rgb[colour] == shown) return true;
+        return false;
+      };
+      const std::string where = "row " + std::to_string(row) + " offset " + std::to_string(offset);
+      if (colours.size() == 1) {
+        ++uniform_cells;
+        // Whatever symbol shows a cell of one colour, every part of it that shows is that
+        // colour.
+        const Rgb only = colour_rgb[*colours.begin()];
+        if (cell.glyph != full_block) {
+          ASSERT_EQ(cell.background.rgb, only) << where;
+        }
+        if (cell.glyph != U' ') {
+          ASSERT_EQ(cell.foreground.rgb, only) << where;
+        }
+      } else {
+        ++mixed_cells;
+        ASSERT_TRUE(among(cell.background.rgb)) << where;
+        if (cell.glyph != U' ') {
+          ASSERT_TRUE(among(cell.foreground.rgb)) << where;
+        }
+      }
+    }
+  }
+  // The picture has both kinds: a case that found none would test nothing.
+  EXPECT_GT(uniform_cells, 0);
+  EXPECT_GT(mixed_cells, 0);
+}
+
+TEST_P(CanadaDayBlockArt, TheBorderFramesThePictureWhereThereIsRoom) {
+  const TerminalSize size = GetParam();
+  const Drawn drawn = draw_once(frame, size, block_art());
+  const TerminalLayout layout = placement_for(size).layout;
+  const Rgb border = colour_rgb[frame.border];
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = 1; column <= size.columns; ++column) {
+      const testing::ModelCell& cell = drawn.model.cell(row, column);
+      const bool in_area = row >= layout.area_top() && row <= layout.area_bottom() &&
+                           column >= layout.area_left() && column <= layout.area_right();
+      const bool in_picture = row >= layout.top && row < layout.top + layout.shown_rows &&
+                              column >= layout.left &&
+                              column < layout.left + layout.shown_cells * layout.cell_columns;
+      if (!in_area) {
+        ASSERT_TRUE(cell.background.is_default) << row << "," << column;
+      } else if (!in_picture) {
+        ASSERT_EQ(cell.glyph, U' ');
+        ASSERT_EQ(cell.background.rgb, border) << row << "," << column;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CanadaDayBlockArt,
+                         ::testing::Values(TerminalSize{24, 80}, TerminalSize{30, 90},
+                                           TerminalSize{25, 40}, TerminalSize{20, 60},
+                                           TerminalSize{50, 200}));
+
+TEST(BlockArt, AnUnchangedFrameWritesNothingAndAChangeOnlyItsRows) {
+  const TerminalSize size{30, 90};
+  TerminalPicture picture(block_art());
+  TerminalModel model(size.rows, size.columns);
+  screen::GraphicsScreen screen(DisplayClass::vga);
+  screen.enter_mode(0, std::nullopt, std::nullopt);
+  screen.set_color(8, 0);
+  testing::draw_flag(screen);
+  model.feed(picture.render(screen.frame(), size, std::nullopt));
+  EXPECT_EQ(picture.render(screen.frame(), size, std::nullopt), "");
+
+  // A word printed on screen row 20 and a box over rows 22 and 23.
+  testing::draw_text(screen, 20, 5, "Hello");
+  screen.fill_box(200, 170, 260, 180, 1, -1);
+  const std::string change = picture.render(screen.frame(), size, std::nullopt);
+  ASSERT_FALSE(change.empty());
+  model.feed(change);
+  const Placement place = placement_for(size);
+  for (int row : rows_moved_to(change)) {
+    EXPECT_TRUE(row == place.terminal_row(20) || row == place.terminal_row(22) ||
+                row == place.terminal_row(23))
+        << "terminal row " << row << " rewritten";
+  }
+  EXPECT_EQ(change.find("\x1b[2J"), std::string::npos);
+
+  // What the terminal shows now is what a fresh picture of the new frame shows.
+  const Drawn fresh = draw_once(screen.frame(), size, block_art());
+  for (int row = 1; row <= size.rows; ++row) {
+    EXPECT_EQ(model.row_text(row), fresh.model.row_text(row)) << "row " << row;
+    for (int column = 1; column <= size.columns; ++column) {
+      ASSERT_EQ(model.cell(row, column).background, fresh.model.cell(row, column).background)
+          << row << "," << column;
+      if (model.cell(row, column).glyph != U' ') {
+        ASSERT_EQ(model.cell(row, column).foreground, fresh.model.cell(row, column).foreground);
+      }
+    }
+  }
+  EXPECT_TRUE(model.unexpected().empty());
+}
+
+TEST(BlockArt, APaletteChangeRepaintsWithoutErasing) {
+  const TerminalSize size{24, 80};
+  TerminalPicture picture(block_art());
+  GraphicsFrame frame = testing::canada_day_frame();
+  TerminalModel model(size.rows, size.columns);
+  model.feed(picture.render(frame, size, std::nullopt));
+  frame.palette[3] = 15;
+  const std::string change = picture.render(frame, size, std::nullopt);
+  model.feed(change);
+  EXPECT_EQ(model.erases(), 1);
+  const Placement place = placement_for(size);
+  const testing::ModelCell& letter =
+      model.cell(place.terminal_row(testing::first_lyric_row), place.terminal_column(2));
+  EXPECT_EQ(letter.glyph, U'O');
+  EXPECT_EQ(letter.foreground.rgb, colour_rgb[15]);
+}
+
+TEST(BlockArt, ANewSizeOrAForgottenTerminalIsDrawnAfresh) {
+  const GraphicsFrame frame = testing::canada_day_frame();
+  TerminalPicture picture(block_art());
+  const std::string first = picture.render(frame, {24, 80}, std::nullopt);
+  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+  const std::string resized = picture.render(frame, {30, 90}, std::nullopt);
+  EXPECT_NE(resized.find("\x1b[2J"), std::string::npos);
+  picture.forget();
+  const std::string again = picture.render(frame, {30, 90}, std::nullopt);
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+  TerminalModel after_resize(30, 90);
+  TerminalModel after_forget(30, 90);
+  after_resize.feed(resized);
+  after_forget.feed(again);
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(after_forget.row_text(row), after_resize.row_text(row)) << "row " << row;
+  }
+  EXPECT_EQ(picture.last_way(), PictureWay::symbols);
+}
+
+TEST(BlockArt, TheSymbolsAreTheOnesTheFontIsTrustedWith) {
+  const GraphicsFrame frame = testing::canada_day_frame();
+  auto is_text = [](char32_t glyph) { return glyph > U' ' && glyph < 0x7F; };
+  auto is_half = [](char32_t glyph) {
+    return glyph == U' ' || glyph == full_block || glyph == U'\u2580' || glyph == U'\u2584' ||
+           glyph == U'\u258C' || glyph == U'\u2590';
+  };
+  auto is_sextant = [](char32_t glyph) { return glyph >= 0x1FB00 && glyph <= 0x1FB3B; };
+  for (BlockSymbols symbols : {BlockSymbols::sextants, BlockSymbols::half_blocks}) {
+    const Drawn drawn = draw_once(frame, {30, 90}, block_art(ColourDepth::truecolor, symbols));
+    int sextants = 0;
+    for (int row = 1; row <= 30; ++row) {
+      for (int column = 1; column <= 90; ++column) {
+        const char32_t glyph = drawn.model.cell(row, column).glyph;
+        sextants += is_sextant(glyph);
+        const bool allowed = is_text(glyph) || is_half(glyph) ||
+                             (symbols == BlockSymbols::sextants && is_sextant(glyph));
+        ASSERT_TRUE(allowed) << std::hex << static_cast<std::uint32_t>(glyph);
+      }
+    }
+    // The flag's slanted leaf edges need them where they may be used.
+    if (symbols == BlockSymbols::sextants) {
+      EXPECT_GT(sextants, 0);
+    }
+  }
+}
+
+TEST(BlockArt, TheColourDepthDecidesHowColoursAreSent) {
+  const GraphicsFrame frame = testing::canada_day_frame();
+  for (ColourDepth depth : {ColourDepth::truecolor, ColourDepth::palette256}) {
+    const Drawn drawn = draw_once(frame, {30, 90}, block_art(depth));
+    // The model notes any of the themed first sixteen entries as unexpected.
+    EXPECT_TRUE(drawn.model.unexpected().empty()) << drawn.model.unexpected().front();
+    std::set<int> indices;
+    // The picture with its border takes rows 1 to 27 and columns 1 to 84.
+    for (int row = 1; row <= 27; ++row) {
+      for (int column = 1; column <= 84; ++column) {
+        const testing::ModelColour& background = drawn.model.cell(row, column).background;
+        ASSERT_FALSE(background.is_default);
+        ASSERT_EQ(background.indexed, depth == ColourDepth::palette256);
+        if (background.indexed) indices.insert(background.index);
+        if (!background.indexed) {
+          bool known = false;
+          for (int colour : {2, 4, 7, 8}) known = known || background.rgb == colour_rgb[colour];
+          ASSERT_TRUE(known) << row << "," << column;
+        }
+      }
+    }
+    if (depth == ColourDepth::palette256) {
+      // Dark grey, light grey and red; the flag has no green.
+      EXPECT_EQ(indices,
+                (std::set<int>{palette256_index(colour_rgb[8]), palette256_index(colour_rgb[7]),
+                               palette256_index(colour_rgb[4])}));
+    }
+  }
+}
+
+TEST(BlockArt, TheCursorIsHiddenWhileShownAndComesBackBelowThePicture) {
+  struct Case {
+    TerminalSize size;
+    int cursor_row;  // after the leave sequence
+  };
+  // With a border the picture ends on row 27; without, on the 24-row terminal's last row,
+  // which a line end scrolls up.
+  const Case cases[] = {{{30, 90}, 28}, {{24, 80}, 24}};
+  for (const Case& test : cases) {
+    TerminalPicture picture(block_art());
+    TerminalModel model(test.size.rows, test.size.columns);
+    model.feed(picture.render(testing::canada_day_frame(), test.size, std::nullopt));
+    EXPECT_FALSE(model.cursor_visible());
+    model.feed(picture.leave_sequence());
+    EXPECT_TRUE(model.cursor_visible());
+    EXPECT_EQ(model.cursor_row(), test.cursor_row);
+    EXPECT_EQ(model.cursor_column(), 1);
+  }
+}
+
+TEST(BlockArt, SynchronizedOutputWrapsEachFrameThatWritesAnything) {
+  PictureOptions options = block_art();
+  options.synchronized_output = true;
+  TerminalPicture picture(options);
+  const GraphicsFrame frame = testing::canada_day_frame();
+  const std::string bytes = picture.render(frame, {24, 80}, std::nullopt);
+  EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+  EXPECT_EQ(picture.render(frame, {24, 80}, std::nullopt), "");
+}
+
+TEST(BlockArt, ATerminalWithoutCellsGetsNothing) {
+  TerminalPicture picture(block_art());
+  EXPECT_EQ(picture.render(testing::canada_day_frame(), {0, 0}, std::nullopt), "");
+}
+
+}  // namespace
+}  // namespace platform::real

@@ -1,0 +1,167 @@
+#include "platform/real/window/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/raster/blink.h"
+#include "platform/raster/raster.h"
+#include "platform/real/window/geometry.h"
+#include "window_test_support.h"
+
+namespace platform::real {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A text frame with something in every part of the picture: a coloured border, a line of text,
+// a blinking character and a cell of every background.
+TextFrame sample_frame() {
+  TextFrame frame;
+  frame.border = 3;
+  for (TextCell& cell : frame.cells) cell = {' ', 0x17};
+  const std::string line = "Only 5 days left until Christmas!!";
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    frame.cells[22 * 80 + 4 + i] = {static_cast<std::uint8_t>(line[i]), 0x4F};
+  }
+  for (int colour = 0; colour < 8; ++colour) frame.cells[colour] = {0xDB, std::uint8_t(colour)};
+  frame.cells[10 * 80 + 40] = {'*', 0x9E};  // blinking yellow on blue
+  return frame;
+}
+
+class WindowDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_offscreen_video();
+    display_ = WindowDisplay::open(keyboard_);
+    ASSERT_NE(display_, nullptr) << SDL_GetError();
+  }
+
+  // Resizes the window as a user would and lets the display see the new size.
+  void resize(int width, int height) {
+    SDL_SetWindowSize(display_->window(), width, height);
+    display_->wait_for_events(0ms);
+  }
+
+  KeyboardBuffer keyboard_;
+  std::unique_ptr<WindowDisplay> display_;
+};
+
+TEST_F(WindowDisplayTest, ShowsEveryPixelOfTheRasterizedFrameInItsBox) {
+  const TextFrame frame = sample_frame();
+  // Two steps: the 4:3 picture is 1344x1037, each image row 2.4 window rows tall; in a larger
+  // window the bars stay black.
+  for (const auto& [width, height] : {std::pair{1344, 1037}, std::pair{1500, 1101}}) {
+    resize(width, height);
+    display_->show(frame, 0);
+    const raster::Image shown = window_pixels(display_->window());
+    const WindowBox box = picture_box(shown.width, shown.height);
+    ASSERT_EQ(box.width, 1344);
+    EXPECT_EQ(image_in_box(shown, box), raster::rasterize(frame, true)) << width << "x" << height;
+    // The bars beside and above the box, when the window has room for them.
+    if (box.x > 0) {
+      EXPECT_EQ(shown.pixel(box.x - 1, shown.height / 2), (Rgb{0, 0, 0}));
+      EXPECT_EQ(shown.pixel(box.x + box.width, shown.height / 2), (Rgb{0, 0, 0}));
+    }
+    if (box.y > 0) {
+      EXPECT_EQ(shown.pixel(shown.width / 2, box.y - 1), (Rgb{0, 0, 0}));
+      EXPECT_EQ(shown.pixel(shown.width / 2, box.y + box.height), (Rgb{0, 0, 0}));
+    }
+  }
+}
+
+TEST_F(WindowDisplayTest, GraphicsFrameIsShownAsRasterized) {
+  resize(1344, 1037);
+  GraphicsFrame frame;
+  frame.palette = {8, 2, 4, 7};
+  frame.border = 8;
+  for (int y = 30; y <= 90; ++y) {
+    for (int x = 98; x <= 218; ++x) frame.pixels[y * 320 + x] = x < 129 || x > 188 ? 2 : 3;
+  }
+  display_->show(frame, 0);
+  const raster::Image shown = window_pixels(display_->window());
+  EXPECT_EQ(image_in_box(shown, picture_box(shown.width, shown.height)),
+            raster::rasterize(frame, true));
+}
+
+TEST_F(WindowDisplayTest, BlinkingFrameIsDrawnAgainAsThePhaseTurns) {
+  resize(1344, 1037);
+  const TextFrame frame = sample_frame();
+  display_->show(frame, 0);
+  const Cycles turn = raster::next_blink_change(0);
+  EXPECT_EQ(display_->next_update(0), turn);
+
+  display_->update(turn - 1);  // still the shown phase: nothing to draw
+  const raster::Image before = window_pixels(display_->window());
+  display_->update(turn);
+  const raster::Image after = window_pixels(display_->window());
+  const WindowBox box = picture_box(after.width, after.height);
+  EXPECT_EQ(image_in_box(before, box), raster::rasterize(frame, true));
+  EXPECT_EQ(image_in_box(after, box), raster::rasterize(frame, false));
+  EXPECT_NE(image_in_box(before, box), image_in_box(after, box));
+}
+
+TEST_F(WindowDisplayTest, FrameWithoutBlinkingNeedsNoRedrawing) {
+  TextFrame frame = sample_frame();
+  frame.cells[10 * 80 + 40].attribute = 0x1E;
+  display_->show(frame, 0);
+  EXPECT_EQ(display_->next_update(0), no_deadline);
+  // The cursor mark blinks too.
+  frame.cursor_visible = true;
+  display_->show(frame, 0);
+  EXPECT_EQ(display_->next_update(0), raster::next_blink_change(0));
+  display_->show(GraphicsFrame{}, 0);
+  EXPECT_EQ(display_->next_update(0), no_deadline);
+}
+
+TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheKeyboardBuffer) {
+  push_key(SDLK_h);
+  push_text("h");
+  push_key(SDLK_LSHIFT);
+  push_key(SDLK_i, KMOD_LSHIFT);
+  push_text("I");
+  push_key(SDLK_RETURN);
+  display_->wait_for_events(0ms);
+  EXPECT_EQ(keyboard_.press_count(), 4U);
+  EXPECT_EQ(keyboard_.read_key(), 'h');
+  EXPECT_EQ(keyboard_.read_key(), 'I');
+  EXPECT_EQ(keyboard_.read_key(), 13);
+  EXPECT_FALSE(keyboard_.has_key());
+  EXPECT_FALSE(keyboard_.break_pending());
+
+  push_key(SDLK_PAUSE, KMOD_LCTRL, SDL_SCANCODE_PAUSE);
+  display_->wait_for_events(0ms);
+  EXPECT_TRUE(keyboard_.break_pending());
+  EXPECT_FALSE(keyboard_.has_key());
+}
+
+TEST_F(WindowDisplayTest, WaitEndsWhenAnotherThreadWakesIt) {
+  std::thread waker([this] {
+    std::this_thread::sleep_for(5ms);
+    display_->wake_up();
+  });
+  // Without the wake-up this wait would last a minute.
+  display_->wait_for_events(60s);
+  waker.join();
+  EXPECT_FALSE(display_->closed());
+}
+
+TEST_F(WindowDisplayTest, ClosingTheWindowEndsIt) {
+  display_->show(sample_frame(), 0);
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  push_key(SDLK_a);  // after the close, nothing is taken any more
+  push_text("a");
+  display_->wait_for_events(0ms);
+  EXPECT_TRUE(display_->closed());
+  EXPECT_EQ(display_->window(), nullptr);
+  EXPECT_EQ(keyboard_.press_count(), 0U);
+  EXPECT_EQ(display_->next_update(0), no_deadline);
+  // Frames that still come are dropped, and a wait returns at once.
+  display_->show(sample_frame(), 0);
+  display_->wait_for_events(std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform::real

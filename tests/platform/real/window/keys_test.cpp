@@ -1,0 +1,111 @@
+#include "platform/real/window/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::real {
+namespace {
+
+// One thing the window reports: a key going down, typed text, or the end of the events waiting.
+struct Step {
+  enum class Kind { down, text, taken } kind;
+  SDL_Keysym key{};
+  std::string text;
+};
+
+Step down(SDL_Keycode sym, Uint16 mod = KMOD_NONE, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+  return {Step::Kind::down, SDL_Keysym{scancode, sym, mod, 0}, {}};
+}
+Step text(std::string typed) {
+  return {Step::Kind::text, {}, std::move(typed)};
+}
+const Step taken{Step::Kind::taken, {}, {}};
+
+KeyEvent character(std::uint8_t code) {
+  return {KeyEvent::Kind::character, code, {}};
+}
+const KeyEvent no_character{KeyEvent::Kind::no_character, 0, {}};
+const KeyEvent break_key{KeyEvent::Kind::break_key, 0, {}};
+
+std::vector<KeyEvent> read(const std::vector<Step>& steps) {
+  WindowKeyReader reader;
+  std::vector<KeyEvent> events;
+  for (const Step& step : steps) {
+    std::vector<KeyEvent> more = step.kind == Step::Kind::down   ? reader.key_down(step.key)
+                                 : step.kind == Step::Kind::text ? reader.text_input(step.text)
+                                                                 : reader.events_taken();
+    events.insert(events.end(), more.begin(), more.end());
+  }
+  return events;
+}
+
+TEST(WindowKeys, KeysBecomeThePressesOfThePcKeyboard) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<KeyEvent> wanted;
+  };
+  const Case cases[] = {
+      {"a letter", {down(SDLK_a), text("a"), taken}, {character('a')}},
+      {"Shift, then a capital",
+       {down(SDLK_LSHIFT), taken, down(SDLK_a, KMOD_LSHIFT), text("A"), taken},
+       {no_character, character('A')}},
+      {"Enter", {down(SDLK_RETURN), taken}, {character(13)}},
+      {"keypad Enter", {down(SDLK_KP_ENTER), taken}, {character(13)}},
+      {"Backspace", {down(SDLK_BACKSPACE), taken}, {character(8)}},
+      {"Escape", {down(SDLK_ESCAPE), taken}, {character(27)}},
+      {"Tab", {down(SDLK_TAB), taken}, {character(9)}},
+      {"Ctrl with letters",
+       {down(SDLK_a, KMOD_LCTRL), down(SDLK_z, KMOD_RCTRL), taken},
+       {character(1), character(26)}},
+      {"Ctrl+C", {down(SDLK_c, KMOD_LCTRL), taken}, {break_key}},
+      {"Ctrl+Pause", {down(SDLK_PAUSE, KMOD_RCTRL, SDL_SCANCODE_PAUSE), taken}, {break_key}},
+      {"Ctrl+Scroll Lock",
+       {down(SDLK_SCROLLLOCK, KMOD_LCTRL, SDL_SCANCODE_SCROLLLOCK), taken},
+       {break_key}},
+      {"Ctrl+Break as the key's own scancode",
+       {down(SDLK_UNKNOWN, KMOD_LCTRL, SDL_SCANCODE_PAUSE)},
+       {break_key}},
+      {"Pause alone is a press", {down(SDLK_PAUSE, KMOD_NONE, SDL_SCANCODE_PAUSE)}, {no_character}},
+      {"Ctrl+Alt+Pause is no Break", {down(SDLK_PAUSE, KMOD_LCTRL | KMOD_LALT)}, {no_character}},
+      {"Ctrl+Alt+C is no Break", {down(SDLK_c, KMOD_LCTRL | KMOD_LALT), text("c")}, {no_character}},
+      {"modifiers and locks",
+       {down(SDLK_LCTRL), down(SDLK_LALT), down(SDLK_RSHIFT), down(SDLK_CAPSLOCK),
+        down(SDLK_NUMLOCKCLEAR), down(SDLK_SCROLLLOCK)},
+       std::vector<KeyEvent>(6, no_character)},
+      {"keys without a character",
+       {down(SDLK_F1), down(SDLK_LEFT), down(SDLK_DELETE)},
+       std::vector<KeyEvent>(3, no_character)},
+      {"Alt with a letter types nothing",
+       {down(SDLK_x, KMOD_LALT), text("x"), taken},
+       {no_character}},
+      {"Ctrl with a digit types nothing",
+       {down(SDLK_1, KMOD_LCTRL), text("1"), taken},
+       {no_character}},
+      {"Alt Gr is a shift", {down(SDLK_q, KMOD_RALT), text("@"), taken}, {character('@')}},
+      {"Alt with Enter", {down(SDLK_RETURN, KMOD_LALT), taken}, {no_character}},
+      {"a letter of the code page", {down(0xE9), text("\xC3\xA9"), taken}, {character(0x82)}},
+      {"a character the code page lacks",
+       {down(0x20AC), text("\xE2\x82\xAC"), taken},
+       {no_character}},
+      {"a key whose text never comes", {down(SDLK_a), taken}, {no_character}},
+      {"the next key comes before the text of the first",
+       {down(SDLK_a), down(SDLK_b), text("b"), taken},
+       {no_character, character('b')}},
+      {"text of an input method, with no key",
+       {text("ab"), taken},
+       {character('a'), character('b')}},
+      {"keypad digit with Num Lock",
+       {down(SDLK_KP_5, KMOD_NUM), text("5"), taken},
+       {character('5')}},
+      {"keypad digit without Num Lock", {down(SDLK_KP_5), taken}, {no_character}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(read(test.steps), test.wanted) << test.name;
+  }
+}
+
+}  // namespace
+}  // namespace platform::real
