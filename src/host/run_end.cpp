@@ -26,13 +26,13 @@ constexpr std::array<MessageEntry, 7> message_table = {{
 
 // The segment names the source file and the offset its line, so that a report points at the
 // place that raised it and stays the same from run to run.
-CodeLocation locate(const std::source_location& where) {
-  std::string_view file = where.file_name();
+CodeLocation locate(SourcePlace where) {
+  std::string_view file = where.file_name;
   std::size_t slash = file.rfind('/');
   if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
   std::uint16_t hash = 0x1D3B;
   for (char c : file) hash = static_cast<std::uint16_t>(hash * 31 + static_cast<unsigned char>(c));
-  return {hash, static_cast<std::uint16_t>(where.line())};
+  return {hash, static_cast<std::uint16_t>(where.line)};
 }
 
 }  // namespace
@@ -41,11 +41,11 @@ void end_run() {
   throw RunEnd{RunEnd::Kind::normal, std::nullopt, {}};
 }
 
-void raise_failure(std::uint16_t number, std::source_location where) {
+void raise_failure(std::uint16_t number, SourcePlace where) {
   throw RunEnd{RunEnd::Kind::failure, number, locate(where)};
 }
 
-void raise_stack_failure(std::source_location where) {
+void raise_stack_failure(SourcePlace where) {
   throw RunEnd{RunEnd::Kind::failure, std::nullopt, locate(where)};
 }
 

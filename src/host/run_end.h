@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -32,6 +31,19 @@ struct CodeLocation {
   std::uint16_t offset = 0;
 };
 
+// The source file and line of a call, taken where the call is written: a default argument of
+// SourcePlace::here() is evaluated at each call site. The two builtins behind it are the ones
+// every compiler the program is built with has.
+struct SourcePlace {
+  const char* file_name = "";
+  unsigned line = 0;
+
+  static constexpr SourcePlace here(const char* file_name = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+    return {file_name, line};
+  }
+};
+
 struct RunEnd {
   enum class Kind { normal, failure, break_key };
   Kind kind = Kind::normal;
@@ -41,10 +53,9 @@ struct RunEnd {
 };
 
 [[noreturn]] void end_run();
-[[noreturn]] void raise_failure(std::uint16_t number,
-                                std::source_location where = std::source_location::current());
+[[noreturn]] void raise_failure(std::uint16_t number, SourcePlace where = SourcePlace::here());
 // Nesting of notation texts beyond the working memory.
-[[noreturn]] void raise_stack_failure(std::source_location where = std::source_location::current());
+[[noreturn]] void raise_stack_failure(SourcePlace where = SourcePlace::here());
 // A check point: ends the run when Ctrl+Break has left its mark.
 void check_break(platform::KeyboardBuffer& keyboard);
 

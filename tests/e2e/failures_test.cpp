@@ -90,6 +90,33 @@ TEST(Failures, BreakWritesItsMarkAtTheCursorThenWaits) {
   EXPECT_EQ(app::summary(simulation)["end"], "break");
 }
 
+TEST(Failures, PrintIntegerTakesOnlyWhatSixteenBitsHold) {
+  struct Case {
+    std::string op;
+    std::optional<std::uint16_t> failure;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"print_integer 32767", std::nullopt, " 32767"},
+      {"print_integer -32768", std::nullopt, "-32768"},
+      {"print_integer 2.5", std::nullopt, " 2"},
+      {"print_integer -32768.5", std::nullopt, "-32768"},
+      {"print_integer 32767.5", 6, ""},
+      {"print_integer -32769", 6, ""},
+      {"print_integer 1e20", 6, ""},
+      {"print_integer -1e300", 6, ""},
+  };
+  for (const Case& c : cases) {
+    app::SimOptions options = ops({c.op});
+    options.config.stdin_text = "";  // no key wait after a failure
+    app::Simulation simulation = app::simulate(options);
+    EXPECT_EQ(simulation.outcome.end.number, c.failure) << c.op;
+    if (!c.failure) {
+      EXPECT_EQ(trimmed(screen_rows(simulation)[0]), c.printed) << c.op;
+    }
+  }
+}
+
 TEST(Failures, NormalEndPrintsNothingAndDoesNotWait) {
   app::Simulation simulation = app::simulate(ops({"print_text abc", "end_run"}));
   EXPECT_FALSE(simulation.timed_out);

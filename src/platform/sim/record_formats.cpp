@@ -1,6 +1,7 @@
 #include "platform/sim/record_formats.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace platform::sim {
 
@@ -11,6 +12,13 @@ namespace {
 char shown_character(std::uint8_t code) {
   if (code >= 32 && code < 127) return static_cast<char>(code);
   return code == 0 ? ' ' : '.';
+}
+
+// Appends each part in turn, never joining parts with + first: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about the copy that a string joined at its front makes.
+template <typename... Parts>
+void append(std::string& text, const Parts&... parts) {
+  (text.append(std::string_view(parts)), ...);
 }
 
 std::vector<std::string> text_rows(const TextFrame& frame) {
@@ -79,18 +87,18 @@ struct FrameJson {
 struct FrameText {
   std::string operator()(const TextFrame& frame) const {
     std::string text;
-    for (const std::string& row : text_rows(frame)) text += row + "\n";
+    for (const std::string& row : text_rows(frame)) append(text, row, "\n");
     text += "\n";
-    for (const std::string& row : attribute_rows(frame)) text += row + "\n";
-    text += "border " + std::to_string(frame.border) + " cursor " +
-            std::to_string(frame.cursor_row) + " " + std::to_string(frame.cursor_column) + "\n";
+    for (const std::string& row : attribute_rows(frame)) append(text, row, "\n");
+    append(text, "border ", std::to_string(frame.border), " cursor ",
+           std::to_string(frame.cursor_row), " ", std::to_string(frame.cursor_column), "\n");
     return text;
   }
   std::string operator()(const GraphicsFrame& frame) const {
     std::string text;
-    for (const std::string& row : pixel_rows(frame)) text += row + "\n";
-    text += "border " + std::to_string(frame.border) + " palette";
-    for (std::uint8_t colour : frame.palette) text += " " + std::to_string(colour);
+    for (const std::string& row : pixel_rows(frame)) append(text, row, "\n");
+    append(text, "border ", std::to_string(frame.border), " palette");
+    for (std::uint8_t colour : frame.palette) append(text, " ", std::to_string(colour));
     text += "\n";
     return text;
   }
@@ -110,10 +118,10 @@ std::string tone_trace_csv(const std::vector<ToneEvent>& tones) {
   static constexpr const char* event_names[] = {"start", "tone", "end", "cut"};
   std::string csv = "cycle,event,kind,ticks,divisor\n";
   for (const ToneEvent& tone : tones) {
-    csv += std::to_string(tone.cycle) + "," + event_names[static_cast<int>(tone.event)];
+    append(csv, std::to_string(tone.cycle), ",", event_names[static_cast<int>(tone.event)]);
     if (tone.event == ToneEvent::Kind::tone) {
-      csv += "," + std::to_string(tone.kind) + "," + std::to_string(tone.ticks) + "," +
-             std::to_string(tone.divisor) + "\n";
+      append(csv, ",", std::to_string(tone.kind), ",", std::to_string(tone.ticks), ",",
+             std::to_string(tone.divisor), "\n");
     } else {
       csv += ",,,\n";
     }

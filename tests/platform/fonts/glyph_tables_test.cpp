@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <set>
@@ -31,6 +32,13 @@ int pixels_set(const std::vector<std::uint8_t>& rows) {
   return count;
 }
 
+// A glyph's rows as a key of fixed size, an 8-row glyph followed by empty rows.
+std::array<std::uint8_t, 16> glyph_key(const std::vector<std::uint8_t>& rows) {
+  std::array<std::uint8_t, 16> key{};
+  for (std::size_t row = 0; row < rows.size() && row < key.size(); ++row) key[row] = rows[row];
+  return key;
+}
+
 std::uint8_t mirrored(std::uint8_t row) {
   std::uint8_t result = 0;
   for (int bit = 0; bit < 8; ++bit) {
@@ -52,12 +60,13 @@ TEST_P(BothSizes, FullBlockHasEveryPixel) {
 }
 
 TEST_P(BothSizes, EveryPrintableAsciiGlyphIsDrawnAndDistinct) {
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<std::array<std::uint8_t, 16>> seen;
   for (int code = 33; code <= 126; ++code) {
     const std::vector<std::uint8_t> rows = rows_of(GetParam(), code);
     EXPECT_GT(pixels_set(rows), 0) << "code " << code;
     // Were the mapping to fall back wholesale, many codes would share the question mark.
-    EXPECT_TRUE(seen.insert(rows).second) << "code " << code << " repeats an earlier glyph";
+    EXPECT_TRUE(seen.insert(glyph_key(rows)).second)
+        << "code " << code << " repeats an earlier glyph";
   }
 }
 

@@ -222,9 +222,11 @@ TEST(SpeakerSynth, TonesAboveHearingAreSilence) {
   const std::uint16_t at_22k = lowest_heard(22'050);
   ASSERT_EQ(at_48k, 60);
   const Case cases[] = {
-      {48'000, 18, false}, {48'000, 1, false},          {48'000, 2, false},
-      {48'000, 59, false}, {48'000, at_48k, true},      {48'000, 2711, true},
-      {48'000, 0, true},   {22'050, at_22k - 1, false}, {22'050, at_22k, true},
+      {48'000, 18, false},    {48'000, 1, false},
+      {48'000, 2, false},     {48'000, 59, false},
+      {48'000, at_48k, true}, {48'000, 2711, true},
+      {48'000, 0, true},      {22'050, static_cast<std::uint16_t>(at_22k - 1), false},
+      {22'050, at_22k, true},
   };
   for (const Case& c : cases) {
     const std::vector<float> sound = steady_tone(c.divisor, 0.2, c.sample_rate_hz);
