@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/notation_text.h"
+#include "platform/assertion.h"
 
 namespace host {
 
@@ -22,11 +23,22 @@ class OpenTexts {
   bool full() const { return size_ == most_open_texts; }
   std::size_t size() const { return size_; }
 
-  // The caller makes sure there is room: each notation fails in its own way on a full stack.
-  // The cursors stay in place, so a reference to one stays valid while more are pushed.
-  void push(std::string_view text) { cursors_[size_++] = TextCursor{text, 0}; }
-  TextCursor& top() { return cursors_[size_ - 1]; }
-  const TextCursor& top() const { return cursors_[size_ - 1]; }
+  // Each notation fails in its own way on a full stack, so it asks full() first; a push with no
+  // room left fails an assertion. The cursors stay in place, so a reference to one stays valid
+  // while more are pushed.
+  void push(std::string_view text) {
+    GREETING_ASSERT(!full(), "a text is opened only while there is room for it");
+    cursors_[size_++] = TextCursor{text, 0};
+  }
+  // The text being read; there is one until the last text is dropped.
+  TextCursor& top() {
+    GREETING_ASSERT(!empty(), "the top text is asked for only while a text is open");
+    return cursors_[size_ - 1];
+  }
+  const TextCursor& top() const {
+    GREETING_ASSERT(!empty(), "the top text is asked for only while a text is open");
+    return cursors_[size_ - 1];
+  }
 
   // A text that X opened at the very end of another leaves that one used up below it, so every
   // used-up text on top goes at once.

@@ -2,6 +2,7 @@
 
 #include "host/run_end.h"
 #include "music/notation.h"
+#include "platform/assertion.h"
 
 namespace music {
 
@@ -38,10 +39,12 @@ void Music::play(std::string_view text) {
         wait_for_tick();
       }
     }
-    // The queue was full: make sure the player is going, then wait for it to take an entry.
-    // Reading again before a tick could only be refused once more, so the wait costs nothing
-    // and keeps the loop from spinning.
-    if (!player_.tones_busy()) player_.start_tones();
+    // The queue was full. A silent remainder only ever follows its own note, so at least 18 of
+    // the 38 entries are notes waiting to start and tones_busy() answers true: a full queue never
+    // calls for the player to be started here. Wait for it to take an entry; reading again
+    // before a tick could only be refused once more, so the wait costs nothing and keeps the
+    // loop from spinning.
+    GREETING_ASSERT(player_.tones_busy(), "a full tone queue holds notes waiting to start");
     wait_for_tick();
   }
 }

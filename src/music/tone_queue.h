@@ -32,12 +32,12 @@ class ToneQueue {
   std::size_t bytes_in_use() const { return size_ * entry_bytes; }
   bool full() const { return bytes_in_use() > most_bytes_for_append; }
 
-  // The caller makes sure the queue is not full.
+  // Appending to a full queue, or taking from an empty one, breaks the player's rules and fails
+  // an assertion: the player asks full() and empty() first.
   void append(const ToneEntry& entry);
-  // The caller makes sure the queue is not empty.
   ToneEntry take();
-  // The entry `index` places from the oldest.
-  const ToneEntry& at(std::size_t index) const { return entries_[(first_ + index) % capacity]; }
+  // The entry `index` places from the oldest, one of those queued.
+  const ToneEntry& at(std::size_t index) const;
   void clear();
 
  private:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "greeting/system.h"
+#include "platform/assertion.h"
+#include "platform/sim/simulated_machine.h"
 #include "run_helpers.h"
 
 namespace e2e {
@@ -123,6 +126,26 @@ TEST(Failures, NormalEndPrintsNothingAndDoesNotWait) {
   EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
   EXPECT_EQ(trimmed(screen_rows(simulation)[0]), "abc");
   EXPECT_EQ(trimmed(screen_rows(simulation)[1]), "");
+}
+
+// A broken rule of the program's own parts is no failure of the run: it goes through the run's
+// end untouched, without the report, the key wait or the end steps, to the program's main, which
+// prints it and ends with 255 once the machine has put itself back.
+TEST(Failures, ABrokenRuleIsNoFailureOfTheRunAndPassesItsEnd) {
+  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  greeting::System system(machine);
+  const auto breaks_a_rule = [&] {
+    system.screen.print_text("abc");
+    system.music.play("c");
+    // Neither from the tick nor with the tick held off.
+    machine.speaker(platform::SpeakerEvent::cut);
+  };
+  EXPECT_THROW(system.run(breaks_a_rule), platform::AssertionFailure);
+  // The end steps would have shown the screen and silenced the speaker.
+  EXPECT_TRUE(machine.frames().empty());
+  ASSERT_EQ(machine.tones().size(), 1u);
+  EXPECT_EQ(machine.tones()[0].event, platform::sim::ToneEvent::Kind::start);
+  EXPECT_EQ(machine.virtual_seconds(), 0.0);
 }
 
 }  // namespace

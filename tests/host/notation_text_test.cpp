@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../support/run_end_support.h"
 #include "host/open_texts.h"
+#include "platform/assertion.h"
 
 namespace host {
 namespace {
@@ -241,6 +243,19 @@ TEST(OpenTexts, UsedUpTextsOnTopGoTogether) {
   EXPECT_TRUE(texts.empty());
   texts.drop_used_up();
   EXPECT_TRUE(texts.empty());
+}
+
+// Each notation asks full() before an X and stops reading once the stack is empty; a push past
+// the top or a read from an empty stack is a broken rule, not a notation error.
+TEST(OpenTexts, APushWithoutRoomOrATopOfNoTextFailsAnAssertion) {
+  OpenTexts<2> texts;
+  EXPECT_THROW(texts.top(), platform::AssertionFailure);
+  EXPECT_THROW(std::as_const(texts).top(), platform::AssertionFailure);
+  texts.push("bottom");
+  texts.push("top");
+  EXPECT_THROW(texts.push("one too many"), platform::AssertionFailure);
+  EXPECT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts.top().text, "top");
 }
 
 TEST(OpenTexts, AnEmptyTextIsUsedUpAtOnce) {

@@ -29,6 +29,12 @@ void run_until_silent(SimulatedMachine& machine) {
   while (machine.ticks_running()) machine.wait(platform::no_deadline);
 }
 
+// Lets exactly one fast tick pass on a machine started at midnight, as the tick itself: whether
+// the handler asked the waiter to look again.
+bool one_tick_wakes(SimulatedMachine& machine) {
+  return machine.wait(machine.cycles() + tick) == platform::WaitEnd::tick;
+}
+
 TEST(ToneValues, UnitsBecomeOneAndAHalfTicks) {
   struct Case {
     std::uint16_t units;
@@ -124,9 +130,10 @@ TEST_F(TonePlayerTest, TickWakesTheWaiterOnlyWhenSomethingChanged) {
       true,   // 2 -> 1: the music is down to its last tick
       true,   // the queue is dry: the player stops
   };
-  for (bool wakes : expected) EXPECT_EQ(player.tone_tick(), wakes);
-  EXPECT_FALSE(player.tone_tick());  // a stopped player ignores the tick
+  for (bool wakes : expected) EXPECT_EQ(one_tick_wakes(machine), wakes);
   EXPECT_FALSE(machine.ticks_running());
+  // A tick that comes after the player stopped is ignored.
+  EXPECT_FALSE(player.tone_tick());
 }
 
 TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
@@ -175,7 +182,7 @@ TEST(TonePlayer, BusyWhileEitherCounterHoldsABitAboveTheLowest) {
     TonePlayer player(machine);
     for (std::uint16_t units : c.entry_units) player.enqueue_tone(1, 440, units);
     player.start_tones();
-    for (int n = 0; n < c.ticks; ++n) player.tone_tick();
+    for (int n = 0; n < c.ticks; ++n) one_tick_wakes(machine);
     EXPECT_EQ(player.state().notes_waiting, c.notes_waiting) << c.entry_units.size();
     EXPECT_EQ(player.state().ticks_left, c.ticks_left) << c.entry_units.size();
     EXPECT_EQ(player.tones_busy(), c.busy)

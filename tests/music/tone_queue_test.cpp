@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assertion.h"
+
 namespace music {
 namespace {
 
@@ -38,6 +40,20 @@ TEST(ToneQueue, FirstInFirstOutAcrossTheRingsEnd) {
   queue.clear();
   EXPECT_TRUE(queue.empty());
   EXPECT_EQ(queue.bytes_in_use(), 0u);
+}
+
+// The player asks full() and empty() before it appends or takes; doing either anyway is a broken
+// rule that stops the program, and leaves the queue as it was.
+TEST(ToneQueue, AppendingToAFullQueueOrTakingFromAnEmptyOneFailsAnAssertion) {
+  ToneQueue queue;
+  EXPECT_THROW(queue.take(), platform::AssertionFailure);
+  EXPECT_THROW(queue.at(0), platform::AssertionFailure);
+  for (int n = 0; n < 38; ++n) queue.append(numbered(n));
+  EXPECT_THROW(queue.append(numbered(38)), platform::AssertionFailure);
+  EXPECT_THROW(queue.at(38), platform::AssertionFailure);
+  EXPECT_EQ(queue.size(), 38u);
+  EXPECT_EQ(queue.take(), numbered(0));
+  EXPECT_EQ(queue.at(36), numbered(37));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assertion.h"
 #include "platform/calendar.h"
 #include "platform/sim/program_file.h"
 
@@ -28,6 +29,18 @@ Cycles next_boundary(Cycles after, Cycles origin, Cycles period) {
   Cycles since = after + origin;
   return (floor_div(since, period) + 1) * period - origin;
 }
+
+// Marks the tick handler as running for as long as it lives, however the handler leaves.
+class TickHandlerRunning {
+ public:
+  explicit TickHandlerRunning(bool& running) : running_(running) { running_ = true; }
+  ~TickHandlerRunning() { running_ = false; }
+  TickHandlerRunning(const TickHandlerRunning&) = delete;
+  TickHandlerRunning& operator=(const TickHandlerRunning&) = delete;
+
+ private:
+  bool& running_;
+};
 
 }  // namespace
 
@@ -78,11 +91,26 @@ void SimulatedMachine::stop_ticks() {
   tick_handler_ = nullptr;
 }
 
+void SimulatedMachine::release_ticks() {
+  GREETING_ASSERT(tick_holds_ > 0, "the tick is released only after it was held off");
+  --tick_holds_;
+}
+
+// On the real machine the tick runs on a thread of its own, so a speaker change made anywhere
+// else could meet the tick half way; here nothing could go wrong, and that is why the rule is
+// checked here, where every test runs.
+void SimulatedMachine::require_speaker_access() const {
+  GREETING_ASSERT(in_tick_handler_ || tick_holds_ > 0,
+                  "the speaker is touched only from the tick handler or with the tick held off");
+}
+
 void SimulatedMachine::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
+  require_speaker_access();
   tones_.push_back({now_, ToneEvent::Kind::tone, kind, ticks, divisor});
 }
 
 void SimulatedMachine::speaker(SpeakerEvent event) {
+  require_speaker_access();
   static constexpr ToneEvent::Kind kinds[] = {ToneEvent::Kind::start, ToneEvent::Kind::end,
                                               ToneEvent::Kind::cut};
   tones_.push_back({now_, kinds[static_cast<int>(event)], 0, 0, 0});
@@ -157,7 +185,12 @@ WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
     if (next == tick_at) {
       // The handler may stop the ticks itself, so it runs from a copy.
       TickHandler handler = tick_handler_;
-      if (handler()) return WaitEnd::tick;
+      bool look_again = false;
+      {
+        TickHandlerRunning running(in_tick_handler_);
+        look_again = handler();
+      }
+      if (look_again) return WaitEnd::tick;
       continue;
     }
     return WaitEnd::deadline;

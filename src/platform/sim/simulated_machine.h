@@ -69,7 +69,9 @@ class SimulatedMachine : public Machine {
   void start_ticks(TickHandler handler) override;
   void stop_ticks() override;
   void hold_ticks() override { ++tick_holds_; }
-  void release_ticks() override { --tick_holds_; }
+  void release_ticks() override;
+  // The speaker may be touched only from the tick handler or with the tick held off; anything
+  // else fails an assertion.
   void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(SpeakerEvent event) override;
 
@@ -107,6 +109,7 @@ class SimulatedMachine : public Machine {
   };
 
   Cycles next_fast_tick(Cycles after) const;
+  void require_speaker_access() const;
   void deliver(const ScriptedKey& key);
 
   SimConfig config_;
@@ -119,6 +122,7 @@ class SimulatedMachine : public Machine {
   std::size_t next_key_ = 0;
   TickHandler tick_handler_;
   int tick_holds_ = 0;
+  bool in_tick_handler_ = false;
   KeyboardBuffer keyboard_;
   std::size_t stdin_position_ = 0;
   bool stdin_ended_ = false;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/assertion.h"
+
 namespace platform::sim {
 namespace {
 
@@ -48,6 +52,44 @@ TEST(SimulatedMachine, FastTicksRunTheHandlerUntilItAsksToWake) {
   });
   EXPECT_EQ(machine.wait(10 * fast_tick_cycles), WaitEnd::deadline);
   EXPECT_FALSE(machine.ticks_running());
+}
+
+// The tick of the real machine runs beside the program, so the speaker may be touched only from
+// the tick handler or with the tick held off; the simulated machine holds every run to that.
+TEST(SimulatedMachine, TheSpeakerIsTouchedOnlyFromTheTickOrWithTheTickHeldOff) {
+  using Touch = std::function<void(Machine&)>;
+  const Touch touches[] = {
+      [](Machine& m) { m.sound(1, 10, 2711); },
+      [](Machine& m) { m.speaker(SpeakerEvent::start); },
+      [](Machine& m) { m.speaker(SpeakerEvent::cut); },
+  };
+  for (const Touch& touch : touches) {
+    SimulatedMachine machine(at({2026, 12, 20, 0, 0, 0, 0}));
+    EXPECT_THROW(touch(machine), AssertionFailure);
+    {
+      TickGuard hold(machine);
+      TickGuard nested(machine);
+      touch(machine);
+    }
+    EXPECT_THROW(touch(machine), AssertionFailure);
+    machine.start_ticks([&] {
+      touch(machine);
+      return true;
+    });
+    EXPECT_EQ(machine.wait(no_deadline), WaitEnd::tick);
+    machine.stop_ticks();
+    // Once the handler has returned, the program's own thread is back under the rule.
+    EXPECT_THROW(touch(machine), AssertionFailure);
+    EXPECT_EQ(machine.tones().size(), 2u);
+  }
+}
+
+TEST(SimulatedMachine, ReleasingATickThatIsNotHeldFailsAnAssertion) {
+  SimulatedMachine machine(SimConfig{});
+  EXPECT_THROW(machine.release_ticks(), AssertionFailure);
+  machine.hold_ticks();
+  machine.release_ticks();
+  EXPECT_THROW(machine.release_ticks(), AssertionFailure);
 }
 
 TEST(SimulatedMachine, ScriptedKeysArriveOnePerClockTick) {
