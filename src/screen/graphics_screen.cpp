@@ -56,6 +56,7 @@ void GraphicsScreen::reset() {
   pen_fraction_ = PenFraction{};
   drawing_attribute_ = default_drawing_attribute;
   figure_ = FigureState{};
+  changed_ = true;
 }
 
 void GraphicsScreen::set_color(std::optional<int> background, std::optional<int> palette,
@@ -66,6 +67,7 @@ void GraphicsScreen::set_color(std::optional<int> background, std::optional<int>
   }
   if (palette) palette_.choose_palette(*palette);
   if (background) palette_.set_background(*background);
+  changed_ = true;
 }
 
 void GraphicsScreen::remap_palette(int attribute, std::int32_t colour) {
@@ -76,6 +78,7 @@ void GraphicsScreen::remap_palette(int attribute, std::int32_t colour) {
     illegal_function_call();
   }
   palette_.remap(examined_attribute, colour);
+  changed_ = true;
 }
 
 void GraphicsScreen::require_active() const {
@@ -85,6 +88,7 @@ void GraphicsScreen::require_active() const {
 void GraphicsScreen::move_pen(PixelPoint to, PenFraction fraction) {
   pen_ = to;
   pen_fraction_ = fraction;
+  changed_ = true;
 }
 
 void GraphicsScreen::plot_point(float x, float y, int attribute) {
@@ -133,6 +137,7 @@ void GraphicsScreen::draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2
 void GraphicsScreen::paint_run(int y, int x_first, int x_last, int attribute) {
   const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(0, y));
   std::fill(row + x_first, row + x_last + 1, static_cast<std::uint8_t>(attribute));
+  changed_ = true;
 }
 
 void GraphicsScreen::draw_glyph(int row, int column, std::span<const std::uint8_t, 8> glyph) {
@@ -155,6 +160,12 @@ void GraphicsScreen::clear_cell_rows(int first_row, int last_row) {
   }
 }
 
+void GraphicsScreen::clear_viewport() {
+  for (int y = viewport_.top; y <= viewport_.bottom; ++y) {
+    paint_run(y, viewport_.left, viewport_.right, background_attribute);
+  }
+}
+
 void GraphicsScreen::scroll_cell_rows(int first_row, int last_row) {
   first_row = std::max(first_row, 1);
   last_row = std::min(last_row, graphics_text_rows);
@@ -164,6 +175,7 @@ void GraphicsScreen::scroll_cell_rows(int first_row, int last_row) {
   };
   std::copy(row_start(first_row + 1), row_start(last_row + 1), row_start(first_row));
   clear_cell_rows(last_row, last_row);
+  changed_ = true;
 }
 
 platform::GraphicsFrame GraphicsScreen::frame() const {
@@ -176,6 +188,11 @@ platform::GraphicsFrame GraphicsScreen::frame() const {
   picture.pen_y = pen_.y;
   picture.drawing_attribute = drawing_attribute_;
   return picture;
+}
+
+platform::GraphicsFrame GraphicsScreen::take_frame() {
+  changed_ = false;
+  return frame();
 }
 
 }  // namespace screen

@@ -1,6 +1,8 @@
 // The pixel side of the screen service: screen mode 1, 320 by 200 pixels of four attributes, the
 // palette that shows them, the pen that figures start from and the attribute they draw in. A plain
-// state machine: it draws into its own pixels and hands out a frame; showing it is the service's.
+// state machine: it draws into its own pixels, notes in each operation that changes them (or the
+// palette, the pen or the attribute) that the picture has changed, and hands out a frame; showing
+// it is the service's.
 #pragma once
 
 #include <cstdint>
@@ -66,10 +68,17 @@ class GraphicsScreen {
   void draw_glyph(int row, int column, std::span<const std::uint8_t, 8> glyph);
   // The cells of rows first_row to last_row set to attribute 0.
   void clear_cell_rows(int first_row, int last_row);
+  // The pixels inside the viewport set to attribute 0; the pen stays where it is.
+  void clear_viewport();
   // Rows first_row + 1 to last_row of cells move up one row; the last one is cleared.
   void scroll_cell_rows(int first_row, int last_row);
 
+  // Whether anything that the frame holds has changed since the last frame was taken. What an
+  // operation drew before it failed counts: it stays, and shows.
+  bool changed() const { return changed_; }
   platform::GraphicsFrame frame() const;
+  // The frame, after which changed() is false until the next change.
+  platform::GraphicsFrame take_frame();
 
   // The state the figure notation and the region fill work on.
   const Viewport& viewport() const { return viewport_; }
@@ -80,6 +89,7 @@ class GraphicsScreen {
   // Sets the drawing attribute by the rule for an attribute an operation is given.
   void set_drawing_attribute(int attribute) {
     drawing_attribute_ = drawing_attribute_for(attribute);
+    changed_ = true;
   }
   FigureState& figure() { return figure_; }
   const FigureState& figure() const { return figure_; }
@@ -90,6 +100,7 @@ class GraphicsScreen {
   std::uint8_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
   void set_pixel(int x, int y, int attribute) {
     pixels_[index(x, y)] = static_cast<std::uint8_t>(attribute);
+    changed_ = true;
   }
   // Pixels x_first to x_last of row y take `attribute`.
   void paint_run(int y, int x_first, int x_last, int attribute);
@@ -114,6 +125,7 @@ class GraphicsScreen {
   PenFraction pen_fraction_;
   int drawing_attribute_ = default_drawing_attribute;
   FigureState figure_;
+  bool changed_ = false;
 };
 
 }  // namespace screen

@@ -18,8 +18,6 @@ constexpr int highest_cursor_line = 31;
 constexpr int solid_style = -1;
 constexpr int border_same_as_paint = -1;
 constexpr std::int32_t colour_unchanged = -1;
-constexpr int highest_text_palette_attribute = 15;
-constexpr int highest_text_palette_value = 63;
 
 TextDisplayMode found_mode(const platform::TextModeFound& found) {
   return {found.width <= 40 ? 40 : 80, found.colour};
@@ -85,7 +83,6 @@ void Screen::set_color(std::optional<int> first, std::optional<int> second,
       break;
     case ScreenMode::graphics:
       graphics_.set_color(first, second, third, fourth);
-      graphics_changed_ = true;
       break;
   }
 }
@@ -101,15 +98,10 @@ void Screen::clear(std::optional<int> area) {
         case 0:
           graphics_.clear_cell_rows(window_top_row, row_below_window);
           break;
-        case 1: {
+        case 1:
           // The picture inside the viewport only; the text cursor stays where it is.
-          const Viewport& viewport = graphics_.viewport();
-          for (int y = viewport.top; y <= viewport.bottom; ++y) {
-            graphics_.paint_run(y, viewport.left, viewport.right, background_attribute);
-          }
-          graphics_changed_ = true;
+          graphics_.clear_viewport();
           return;
-        }
         case 2:
           graphics_.clear_cell_rows(window_top_row, window_bottom_row);
           break;
@@ -117,7 +109,6 @@ void Screen::clear(std::optional<int> area) {
           illegal_function_call();
       }
       graphics_cursor_ = {window_top_row, 1};
-      graphics_changed_ = true;
       break;
   }
 }
@@ -197,16 +188,13 @@ void Screen::select_text(std::optional<int> colour_switch, std::optional<int> ac
   const bool colour = colour_switch.value_or(1) != 0;
   switch (mode_) {
     case ScreenMode::text:
-      if (text_.select_text_mode(colour)) {
-        text_palette_ = platform::standard_text_palette;
-        present_now();
-      }
+      if (text_.select_text_mode(colour)) present_now();
       break;
     case ScreenMode::graphics:
       // The text screen keeps the graphics screen's 40 columns, whatever width it had before.
       graphics_.leave_mode();
       mode_ = ScreenMode::text;
-      start_text_afresh({graphics_text_columns, colour});
+      text_.start_afresh({graphics_text_columns, colour});
       present_now();
       break;
   }
@@ -217,7 +205,6 @@ void Screen::select_graphics(std::optional<int> colour_switch, std::optional<int
   if (!graphics_.enter_mode(colour_switch, active_page, visual_page)) return;
   mode_ = ScreenMode::graphics;
   graphics_cursor_ = {window_top_row, 1};
-  graphics_changed_ = true;
   present_now();
 }
 
@@ -230,27 +217,14 @@ void Screen::remap_palette(int attribute, std::int32_t colour) {
       break;
     case ScreenMode::graphics:
       graphics_.remap_palette(attribute, colour);
-      graphics_changed_ = true;
       break;
   }
 }
 
 void Screen::remap_text_palette(int attribute, std::int32_t colour) {
+  // The display's palette registers are the ones the graphics screen would program.
   if (!graphics_.has_programmable_palette()) illegal_function_call();
-  // Only the attribute's low eight bits are looked at; the border keeps its colour.
-  const int examined_attribute = attribute & 0xFF;
-  if (examined_attribute > highest_text_palette_attribute || colour < 0 ||
-      colour > highest_text_palette_value) {
-    illegal_function_call();
-  }
-  text_palette_[static_cast<std::size_t>(examined_attribute)] = static_cast<std::uint8_t>(colour);
-  text_palette_changed_ = true;
-}
-
-void Screen::mark_drawing() {
-  // Marked before the drawing starts: what an operation drew before it failed stays, and shows.
-  // In text mode the operation fails before it draws, and the mark is of no account.
-  graphics_changed_ = true;
+  text_.remap_palette(attribute, colour);
 }
 
 int Screen::attribute_or_current(std::optional<int> attribute) const {
@@ -259,32 +233,27 @@ int Screen::attribute_or_current(std::optional<int> attribute) const {
 
 void Screen::plot_point(float x, float y, std::optional<int> attribute) {
   begin_operation();
-  mark_drawing();
   graphics_.plot_point(x, y, attribute_or_current(attribute));
 }
 
 void Screen::fill_box(float x1, float y1, float x2, float y2, std::optional<int> attribute,
                       std::optional<int> style) {
   begin_operation();
-  mark_drawing();
   graphics_.fill_box(x1, y1, x2, y2, attribute_or_current(attribute), style.value_or(solid_style));
 }
 
 void Screen::draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   begin_operation();
-  mark_drawing();
   graphics_.draw_line(x1, y1, x2, y2);
 }
 
 void Screen::draw_figure(std::string_view text) {
   begin_operation();
-  mark_drawing();
   screen::draw_figure(graphics_, machine_, variables_, text);
 }
 
 void Screen::paint_region(float x, float y, std::optional<int> paint, std::optional<int> border) {
   begin_operation();
-  mark_drawing();
   screen::paint_region(graphics_, machine_, x, y, attribute_or_current(paint),
                        border.value_or(border_same_as_paint));
 }
@@ -322,12 +291,12 @@ void Screen::finish_run() {
   if (!operation_ran_) return;
   switch (mode_) {
     case ScreenMode::text:
-      if (text_.display_mode() != start_mode_) start_text_afresh(start_mode_);
+      if (text_.display_mode() != start_mode_) text_.start_afresh(start_mode_);
       break;
     case ScreenMode::graphics:
       graphics_.leave_mode();
       mode_ = ScreenMode::text;
-      start_text_afresh(start_mode_);
+      text_.start_afresh(start_mode_);
       break;
   }
   // The cursor mark comes back in the shape it had at start, which the run never changed.
@@ -335,13 +304,14 @@ void Screen::finish_run() {
   machine_.present_pending();
 }
 
-// A mode value outside the enumeration cannot arise; the text screen answers for it all the same.
+// Each side keeps its own changes; the picture shown is the side in force. A mode value outside
+// the enumeration cannot arise; the text screen answers for it all the same.
 bool Screen::frame_changed() const {
   switch (mode_) {
     case ScreenMode::text:
-      return text_.changed() || text_palette_changed_;
+      break;
     case ScreenMode::graphics:
-      return graphics_changed_;
+      return graphics_.changed();
   }
   return text_.changed();
 }
@@ -351,20 +321,15 @@ platform::Frame Screen::take_frame() {
     case ScreenMode::text:
       break;
     case ScreenMode::graphics:
-      graphics_changed_ = false;
-      return graphics_.frame();
+      return graphics_.take_frame();
   }
-  platform::TextFrame frame = text_.take_frame();
-  frame.palette = text_palette_;
-  text_palette_changed_ = false;
-  return frame;
+  return text_.take_frame();
 }
 
 void Screen::begin_operation() {
   if (operation_ran_) return;
   operation_ran_ = true;
   text_.complete_start();
-  text_palette_ = platform::standard_text_palette;
 }
 
 void Screen::check_byte_arguments(std::initializer_list<std::optional<int>> arguments) {
@@ -392,15 +357,9 @@ void Screen::print_with_target(std::string_view item, bool line_end) {
       PrintTarget& target = to_console ? static_cast<PrintTarget&>(glyphs) : output;
       print_item(graphics_cursor_, item, target);
       if (line_end) print_line_end(graphics_cursor_, target);
-      graphics_changed_ = graphics_changed_ || to_console;
       break;
     }
   }
-}
-
-void Screen::start_text_afresh(TextDisplayMode mode) {
-  text_.start_afresh(mode);
-  text_palette_ = platform::standard_text_palette;
 }
 
 void Screen::present_now() {

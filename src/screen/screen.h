@@ -5,7 +5,6 @@
 // standard output instead of the screen, and shows the picture through the machine.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -103,10 +102,7 @@ class Screen : public platform::FrameSource {
                    std::optional<int> visual_page);
   void select_graphics(std::optional<int> colour_switch, std::optional<int> active_page,
                        std::optional<int> visual_page);
-  // Text mode in a display mode other than the one shown: the screen and its palette afresh.
-  void start_text_afresh(TextDisplayMode mode);
   void remap_text_palette(int attribute, std::int32_t colour);
-  void mark_drawing();
   // The drawing attribute an operation keeps when its attribute is left out.
   int attribute_or_current(std::optional<int> attribute) const;
   // Shows the picture at once: a change of display mode is seen without waiting for a wait.
@@ -119,10 +115,6 @@ class Screen : public platform::FrameSource {
   TeletypeConsole console_;
   GraphicsScreen graphics_;
   CursorPosition graphics_cursor_;
-  // The text mode's palette registers: the standard colours unless remapped.
-  std::array<std::uint8_t, 16> text_palette_ = platform::standard_text_palette;
-  bool text_palette_changed_ = false;
-  bool graphics_changed_ = false;
   ScreenMode mode_ = ScreenMode::text;
   bool operation_ran_ = false;
 };

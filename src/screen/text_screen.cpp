@@ -9,6 +9,8 @@ namespace screen {
 namespace {
 
 constexpr int highest_cursor_line = 31;
+constexpr int highest_palette_attribute = 15;
+constexpr int highest_palette_value = 63;
 
 // The text screen is 80 or 40 columns wide; a narrower mode found at start counts as 40.
 int text_width(int width_found) {
@@ -100,8 +102,19 @@ void TextScreen::start_afresh(TextDisplayMode mode) {
   width_ = text_width(mode.width);
   colour_ = mode.colour;
   colours_ = TextColours{};
+  palette_ = platform::standard_text_palette;
   cells_.assign(static_cast<std::size_t>(screen_rows * width_), blank_cell(default_text_attribute));
   cursor_ = {window_top_row, 1};
+  changed_ = true;
+}
+
+void TextScreen::remap_palette(int attribute, std::int32_t value) {
+  const int examined_attribute = attribute & 0xFF;
+  if (examined_attribute > highest_palette_attribute || value < 0 ||
+      value > highest_palette_value) {
+    host::raise_failure(host::failure::illegal_function_call);
+  }
+  palette_[static_cast<std::size_t>(examined_attribute)] = static_cast<std::uint8_t>(value);
   changed_ = true;
 }
 
@@ -141,6 +154,7 @@ platform::TextFrame TextScreen::take_frame() {
   frame.width = width_;
   frame.cells = cells_;
   frame.border = static_cast<std::uint8_t>(colours_.border);
+  frame.palette = palette_;
   frame.colour = colour_;
   frame.cursor_row = cursor_.row;
   frame.cursor_column = cursor_.column;

@@ -1,7 +1,8 @@
 // The character screen of text mode: 25 rows of 80 or 40 cells, each a character and its
-// attribute, the colour state, the border, the cursor and the window of rows 1 to 24 that
-// scrolls. A plain state machine: it changes its own cells and hands out a frame; showing it and
-// sending printed text to a redirected output are the screen service's.
+// attribute, the colour state, the border, the palette registers, the cursor and the window of
+// rows 1 to 24 that scrolls. A plain state machine: it changes its own cells, notes in each
+// operation that changes what shows that the picture has changed, and hands out a frame; showing
+// it and sending printed text to a redirected output are the screen service's.
 #pragma once
 
 #include <array>
@@ -32,7 +33,7 @@ class TextScreen : public PrintTarget {
   explicit TextScreen(const platform::TextModeFound& found);
 
   // The start of the run, completed by its first screen operation: a cursor found below the
-  // window scrolls the window once and comes up to row 24. Its frames show the standard palette.
+  // window scrolls the window once and comes up to row 24.
   void complete_start();
 
   void set_color(std::optional<int> foreground, std::optional<int> background,
@@ -52,9 +53,14 @@ class TextScreen : public PrintTarget {
   // Mode 0 chosen while text mode is in force. The same colour setting changes nothing at all;
   // the other one starts the display afresh. Returns whether the display changed.
   bool select_text_mode(bool colour);
-  // Text mode installed in a display mode that differs from the one shown: default colours,
-  // every cell blank in light grey on black, the cursor at row 1, column 1.
+  // Text mode installed in a display mode that differs from the one shown: default colours and
+  // the standard palette, every cell blank in light grey on black, the cursor at row 1, column 1.
   void start_afresh(TextDisplayMode mode);
+
+  // The palette registers show the standard colours until remapped: attribute colour
+  // `attribute` (only its low eight bits are looked at, 0 to 15) takes the six-bit palette value
+  // `value` (0 to 63), else "Illegal function call". The border keeps its colour.
+  void remap_palette(int attribute, std::int32_t value);
 
   TextDisplayMode display_mode() const { return {width_, colour_}; }
   const TextColours& colours() const { return colours_; }
@@ -92,6 +98,7 @@ class TextScreen : public PrintTarget {
   bool colour_;
   std::vector<platform::TextCell> cells_;
   TextColours colours_;
+  std::array<std::uint8_t, 16> palette_ = platform::standard_text_palette;
   CursorPosition cursor_;
   bool cursor_visible_ = false;
   bool changed_ = false;

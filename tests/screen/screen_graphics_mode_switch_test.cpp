@@ -49,7 +49,8 @@ TEST(ScreenGraphicsMode, TheSwitchShowsAFreshPictureAtOnce) {
     std::optional<int> colour_switch;
     bool colour_off;
   };
-  for (const Case& c : {Case{none, false}, Case{0, false}, Case{1, true}, Case{7, true}}) {
+  for (const Case& c :
+       {Case{none, false}, Case{0, false}, Case{1, true}, Case{7, true}, Case{255, true}}) {
     SCOPED_TRACE(c.colour_switch.value_or(-1));
     ScreenOnMachine on;
     text_with_a_word(on.screen);
@@ -111,6 +112,7 @@ TEST(ScreenGraphicsMode, RefusedSwitchesLeaveTheScreenAsItWas) {
       {"active page 1 from text", DisplayClass::vga, false, 1, 0, 1, none},
       {"visual page 1 from text", DisplayClass::vga, false, 1, 0, none, 1},
       {"a colour switch above a byte", DisplayClass::vga, false, 1, 256, none, none},
+      {"a colour switch below a byte", DisplayClass::vga, false, 1, -1, none, none},
       {"mode 2 from text", DisplayClass::vga, false, 2, none, none, none},
       {"active page 1 in mode 1", DisplayClass::vga, true, 1, 0, 1, none},
       {"page 1 with colour off in mode 1", DisplayClass::vga, true, 1, 1, 1, none},

@@ -246,6 +246,36 @@ TEST(ScreenGraphicsColour, TheFlagPaletteAndItsRefusals) {
   EXPECT_EQ(on.screen.graphics().palette().colours(), (std::array<std::uint8_t, 4>{8, 2, 4, 7}));
 }
 
+// Every value the service is given must be a byte, 0 to 255, before mode 1's own rules look at
+// it; the three values of set_color in mode 1 take any byte.
+TEST(ScreenGraphicsColour, SetColorTakesEveryByteAndRefusesTheValuesJustOutside) {
+  struct Case {
+    std::string_view name;
+    std::optional<int> background, palette, third;
+    std::optional<std::array<std::uint8_t, 4>> colours;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"0 in each place", 0, 0, 0, std::array<std::uint8_t, 4>{0, 2, 4, 6}},
+      {"255 in each place", 255, 255, 255, std::array<std::uint8_t, 4>{15, 3, 5, 7}},
+      {"background -1", -1, none, none, none},
+      {"background 256", 256, none, none, none},
+      {"palette -1", none, -1, none, none},
+      {"palette 256", none, 256, none, none},
+      {"third -1", 1, 1, -1, none},
+      {"third 256", 1, 1, 256, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphicsOnMachine on;
+    on.screen.set_color(8, 0);
+    const std::optional<std::uint16_t> failure =
+        failure_of([&] { on.screen.set_color(c.background, c.palette, c.third); });
+    EXPECT_EQ(failure, c.colours ? std::nullopt : illegal_function_call);
+    EXPECT_EQ(on.screen.graphics().palette().colours(),
+              c.colours.value_or(std::array<std::uint8_t, 4>{8, 2, 4, 6}));
+  }
+}
+
 TEST(ScreenGraphicsDrawing, LeftOutAttributesKeepTheDrawingAttribute) {
   GraphicsOnMachine on;
   on.screen.fill_box(10, 10, 12, 12, 1);

@@ -127,8 +127,8 @@ TEST(Screen, ModesAboveGraphicsAndBadModeCallsAreRefused) {
 }
 
 TEST(Screen, TextModeAgainInTheColourTextModeChangesNothing) {
-  for (std::optional<int> colour_switch :
-       {std::optional<int>(), std::optional<int>(1), std::optional<int>(7)}) {
+  for (std::optional<int> colour_switch : {std::optional<int>(), std::optional<int>(1),
+                                           std::optional<int>(7), std::optional<int>(255)}) {
     SCOPED_TRACE(colour_switch.value_or(-1));
     SimulatedMachine machine(console_config());
     host::Variables variables;
