@@ -15,7 +15,7 @@ int simulate_and_write(const app::SimOptions& options) {
     std::fprintf(stderr, "greeting-sim: %s\n", write_error->c_str());
     return 2;
   }
-  std::puts(app::summary(simulation).dump().c_str());
+  std::puts(app::summary_line(simulation).c_str());
   return simulation.timed_out ? 3 : 0;
 }
 

@@ -110,6 +110,10 @@ nlohmann::ordered_json summary(const Simulation& simulation) {
   return json;
 }
 
+std::string summary_line(const Simulation& simulation) {
+  return summary(simulation).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
   const platform::sim::SimulatedMachine& machine = *simulation.machine;
   if (options.stdout_file && !write_file(*options.stdout_file, machine.stdout_bytes())) {

@@ -25,6 +25,15 @@ TEST(CommandShell, ComspecNamesTheProgramAndItGetsTheTail) {
   EXPECT_EQ(json["programs"][0]["tail"], "/C DATE");
 }
 
+TEST(CommandShell, ATailThatIsNoUtf8StillGivesASummary) {
+  app::Simulation simulation =
+      app::simulate(ops({"run_command DATE \xff\xfe"}, {"COMSPEC=/bin/tr\xfcue"}));
+  ASSERT_EQ(simulation.machine->programs().size(), 1u);  // the path is no program: failure 5
+  const nlohmann::json summary = nlohmann::json::parse(app::summary_line(simulation));
+  EXPECT_EQ(summary["programs"][0]["path"], "/bin/tr\ufffdue");
+  EXPECT_EQ(summary["programs"][0]["tail"], "/C DATE \ufffd\ufffd");
+}
+
 TEST(CommandShell, OnlyAnEntryBeginningExactlyWithComspecCounts) {
   EXPECT_EQ(greeting::command_processor_path({"comspec=/bin/true", "XCOMSPEC=/bin/true"}),
             "\\COMMAND.COM");
