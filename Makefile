@@ -2,7 +2,9 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 
-.PHONY: all setup build run test install clean
+FUZZ_SECONDS ?= 300
+
+.PHONY: all setup build run test fuzz install clean
 
 all: build
 
@@ -17,6 +19,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
+
+# Each fuzz target for FUZZ_SECONDS, all at once, in a Clang build of its own (build-fuzz/).
+fuzz:
+	@scripts/fuzz $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,0 +1,173 @@
+// The figure notation over any text on the graphics screen, its P command filling as it goes,
+// then one more fill from a point the input names, checked against a plain flood fill: with the
+// border attribute equal to the paint it paints exactly what the flood fill reaches, with
+// another border it paints nothing the flood fill would not. The same figure with blanks, tabs
+// and the case of letters changed must leave the same screen, pen and settings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../fuzz_support.h"
+#include "host/run_end.h"
+#include "host/variables.h"
+#include "platform/sim/simulated_machine.h"
+#include "screen/figure.h"
+#include "screen/graphics_screen.h"
+#include "screen/region_fill.h"
+
+namespace {
+
+using screen::graphics_height;
+using screen::graphics_width;
+
+struct Drawing {
+  screen::GraphicsScreen graphics{platform::DisplayClass::vga};
+  std::vector<std::uint8_t> pixels;
+  screen::PixelPoint pen;
+  screen::PenFraction fraction;
+  int attribute = 0;
+  screen::FigureState figure;
+  std::optional<host::RunEnd> end;
+};
+
+std::vector<std::uint8_t> pixels_of(const screen::GraphicsScreen& graphics) {
+  return graphics.frame().pixels;
+}
+
+bool same_figure(const screen::FigureState& a, const screen::FigureState& b) {
+  return a.scale == b.scale && a.angle_set == b.angle_set && a.angle_degrees == b.angle_degrees &&
+         a.cosine == b.cosine && a.minus_sine_times_aspect == b.minus_sine_times_aspect &&
+         a.sine_over_aspect == b.sine_over_aspect && a.blank_pending == b.blank_pending &&
+         a.keep_pending == b.keep_pending;
+}
+
+// Speckles the screen from the choices: pixels of every attribute at the density the input
+// gives, so that the fill meets many small areas and long thin ones.
+void speckle(screen::GraphicsScreen& graphics, fuzz::Choices choices, std::uint32_t density) {
+  for (int y = 0; y < graphics_height; ++y) {
+    for (int x = 0; x < graphics_width; ++x) {
+      if (choices.next() % 16 < density)
+        graphics.set_pixel(x, y, static_cast<int>(choices.next() % 4));
+    }
+  }
+}
+
+Drawing draw(std::string_view text, const host::Variables& variables, std::uint8_t flags,
+             std::uint32_t seed) {
+  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  Drawing drawing;
+  screen::GraphicsScreen& graphics = drawing.graphics;
+  graphics.enter_mode(std::nullopt, std::nullopt, std::nullopt);
+  if (flags & 1) speckle(graphics, fuzz::Choices(seed), (flags >> 1) & 15);
+  try {
+    screen::draw_figure(graphics, machine, variables, text);
+  } catch (const host::RunEnd& end) {
+    drawing.end = end;
+  }
+  drawing.pixels = pixels_of(graphics);
+  drawing.pen = graphics.pen();
+  drawing.fraction = graphics.pen_fraction();
+  drawing.attribute = graphics.drawing_attribute();
+  drawing.figure = graphics.figure();
+  return drawing;
+}
+
+// Every pixel reachable from the start through pixels that are not of the border attribute,
+// by steps left, right, up and down.
+std::vector<std::uint8_t> flood(const std::vector<std::uint8_t>& pixels, int start_x, int start_y,
+                                int border) {
+  std::vector<std::uint8_t> reached(pixels.size(), 0);
+  const int start = start_y * graphics_width + start_x;
+  if (pixels[start] == border) return reached;
+  std::vector<int> waiting;
+  waiting.reserve(pixels.size());
+  waiting.push_back(start);
+  reached[start] = 1;
+  auto visit = [&](int next) {
+    if (reached[next] || pixels[next] == border) return;
+    reached[next] = 1;
+    waiting.push_back(next);
+  };
+  while (!waiting.empty()) {
+    const int at = waiting.back();
+    waiting.pop_back();
+    const int x = at % graphics_width;
+    if (x > 0) visit(at - 1);
+    if (x < graphics_width - 1) visit(at + 1);
+    if (at >= graphics_width) visit(at - graphics_width);
+    if (at < graphics_width * (graphics_height - 1)) visit(at + graphics_width);
+  }
+  return reached;
+}
+
+// Fills the drawing's own screen from the start point.
+void check_fill(Drawing& drawing, int start_x, int start_y, int paint, int border) {
+  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  screen::GraphicsScreen& graphics = drawing.graphics;
+  std::optional<host::RunEnd> end;
+  try {
+    screen::fill_region(
+        graphics, machine,
+        screen::PixelPoint{static_cast<std::int16_t>(start_x), static_cast<std::int16_t>(start_y)},
+        paint, border);
+  } catch (const host::RunEnd& failure) {
+    end = failure;
+  }
+  const std::vector<std::uint8_t> after = pixels_of(graphics);
+  const bool inside =
+      start_x >= 0 && start_y >= 0 && start_x < graphics_width && start_y < graphics_height;
+  if (!inside) {
+    fuzz::check(!end && after == drawing.pixels, "a fill from off the screen paints nothing");
+    return;
+  }
+  fuzz::check(!end || end->number == host::failure::out_of_memory,
+              "a fill fails only for want of queue room");
+  const std::vector<std::uint8_t> reached = flood(drawing.pixels, start_x, start_y, border);
+  for (std::size_t index = 0; index < after.size(); ++index) {
+    if (after[index] != drawing.pixels[index]) {
+      fuzz::check(reached[index], "a fill paints only what a flood fill reaches");
+      fuzz::check(after[index] == paint, "a fill paints in its attribute");
+    }
+    if (paint == border && !end && reached[index]) {
+      fuzz::check(after[index] == paint, "with the paint as border a fill paints all it reaches");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return 0;
+  const std::uint8_t flags = data[0];
+  const std::uint32_t seed = data[1] | (data[2] << 8);
+  // The fill's start: mostly on the screen, now and then off it.
+  const int start_x = static_cast<int>(data[3] | (data[4] << 8)) % 400 - 40;
+  const int start_y = static_cast<int>(data[5]) - 28;
+  const int paint = data[6] & 3;
+  const int border = (data[6] & 0x10) ? paint : (data[6] >> 2) & 3;
+  std::vector<std::string> pieces = fuzz::pieces_of(data + 8, size - 8);
+  pieces.resize(4);
+  auto variables_of = [&](const std::vector<std::string>& texts) {
+    host::Variables variables;
+    variables.set_string("PART", texts[1]);
+    variables.set_string("LEAF", texts[2]);
+    variables.set_number("N", fuzz::raw_double(pieces[3]));
+    return variables;
+  };
+
+  Drawing drawing = draw(pieces[0], variables_of(pieces), flags, seed);
+
+  fuzz::Choices choices(seed ^ data[7]);
+  const std::vector<std::string> changed = fuzz::with_blanks_and_case(pieces, 3, choices);
+  const Drawing spaced = draw(changed[0], variables_of(changed), flags, seed);
+  fuzz::check(spaced.pixels == drawing.pixels, "blanks and case change no pixel");
+  fuzz::check(spaced.pen == drawing.pen && spaced.fraction == drawing.fraction,
+              "blanks and case leave the pen where it was");
+  fuzz::check(spaced.attribute == drawing.attribute, "blanks and case change no attribute");
+  fuzz::check(same_figure(spaced.figure, drawing.figure), "blanks and case change no setting");
+  fuzz::check(fuzz::same_end(spaced.end, drawing.end), "blanks and case change no failure");
+
+  check_fill(drawing, start_x, start_y, paint, border);
+  return 0;
+}

@@ -1,0 +1,124 @@
+// The terminal's bytes as the keyboard reads them: the key decoder alone and behind the probe
+// that picks the terminal's answers out at start, over any bytes cut into any pieces. Cutting
+// the bytes differently, at one moment, must give the same keys and the same answers; behind the
+// probe the keys must be the decoder's own wherever no application string could be an answer;
+// and with time passing between the pieces, every key is still made of bytes that came.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../fuzz_support.h"
+#include "platform/real/key_decoder.h"
+#include "platform/real/terminal/probe.h"
+
+namespace {
+
+using platform::real::KeyDecoder;
+using platform::real::KeyEvent;
+using platform::real::ProbeListener;
+using Milliseconds = KeyDecoder::Milliseconds;
+
+// The bytes in pieces where the choices say.
+std::vector<std::string_view> cut(std::string_view bytes, fuzz::Choices& choices) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t index = 1; index < bytes.size(); ++index) {
+    if (choices.chance(3)) {
+      pieces.push_back(bytes.substr(start, index - start));
+      start = index;
+    }
+  }
+  pieces.push_back(bytes.substr(start));
+  return pieces;
+}
+
+void append(std::vector<KeyEvent>& to, std::vector<KeyEvent> events) {
+  for (KeyEvent& event : events) to.push_back(std::move(event));
+}
+
+// The decoder's keys for the pieces, all at `now`, with what waits timed out at the end.
+std::vector<KeyEvent> decode(const std::vector<std::string_view>& pieces, Milliseconds now) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events;
+  for (std::string_view piece : pieces) append(events, decoder.feed(piece, now));
+  append(events, decoder.expire(now + KeyDecoder::sequence_time_out));
+  return events;
+}
+
+struct Probed {
+  std::vector<KeyEvent> keys;
+  int attributes_answers = 0;
+  bool synchronized_output = false;
+  bool sixel = false;
+  bool kitty = false;
+};
+
+Probed probe(const std::vector<std::string_view>& pieces, Milliseconds now) {
+  KeyDecoder decoder;
+  ProbeListener listener;
+  Probed probed;
+  for (std::string_view piece : pieces) append(probed.keys, listener.take(piece, decoder, now));
+  append(probed.keys, listener.finish(decoder, now));
+  append(probed.keys, decoder.expire(now + KeyDecoder::sequence_time_out));
+  probed.attributes_answers = listener.attributes_answers();
+  probed.synchronized_output = listener.synchronized_output();
+  probed.sixel = listener.sixel();
+  probed.kitty = listener.kitty();
+  return probed;
+}
+
+std::vector<KeyEvent> without_reports(std::vector<KeyEvent> events) {
+  std::erase_if(events, [](const KeyEvent& event) { return event.kind == KeyEvent::Kind::report; });
+  return events;
+}
+
+void check_made_of_bytes(const std::vector<KeyEvent>& events, std::size_t bytes) {
+  fuzz::check(events.size() <= bytes, "every key is made of at least one byte");
+  for (const KeyEvent& event : events) {
+    fuzz::check(event.report.size() <= 33, "a report is no longer than a sequence may be");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  fuzz::Choices choices(data[0] | (data[1] << 8));
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const Milliseconds start{1000};
+
+  const std::vector<KeyEvent> whole = decode({bytes}, start);
+  check_made_of_bytes(whole, bytes.size());
+  const std::vector<std::string_view> pieces = cut(bytes, choices);
+  fuzz::check(decode(pieces, start) == whole, "the decoder's keys do not depend on the cuts");
+
+  const Probed probed_whole = probe({bytes}, start);
+  const Probed probed = probe(pieces, start);
+  fuzz::check(probed.keys == probed_whole.keys, "the probe's keys do not depend on the cuts");
+  fuzz::check(probed.attributes_answers == probed_whole.attributes_answers &&
+                  probed.synchronized_output == probed_whole.synchronized_output &&
+                  probed.sixel == probed_whole.sixel && probed.kitty == probed_whole.kitty,
+              "the probe's answers do not depend on the cuts");
+  if (bytes.find("\x1b_") == std::string_view::npos) {
+    fuzz::check(probed.keys == without_reports(whole),
+                "without application strings the probe passes the decoder's keys");
+  }
+
+  // Time passing between the pieces: a lone Escape or a sequence cut short becomes a key.
+  KeyDecoder decoder;
+  std::vector<KeyEvent> timed;
+  Milliseconds now = start;
+  for (std::string_view piece : pieces) {
+    now += Milliseconds(choices.next() % 120);
+    append(timed, decoder.feed(piece, now));
+    if (choices.chance(2)) {
+      now += Milliseconds(choices.next() % 120);
+      append(timed, decoder.expire(now));
+    }
+  }
+  append(timed, decoder.expire(now + KeyDecoder::sequence_time_out));
+  check_made_of_bytes(timed, bytes.size());
+  return 0;
+}
