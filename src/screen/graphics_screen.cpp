@@ -135,6 +135,8 @@ void GraphicsScreen::draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2
 }
 
 void GraphicsScreen::paint_run(int y, int x_first, int x_last, int attribute) {
+  GREETING_ASSERT(inside_screen(x_first, y) && inside_screen(x_last, y) && x_first <= x_last,
+                  "a run of pixels is painted only inside the screen, left to right");
   const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(0, y));
   std::fill(row + x_first, row + x_last + 1, static_cast<std::uint8_t>(attribute));
   changed_ = true;

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/assertion.h"
 #include "platform/frames.h"
 #include "platform/machine.h"
 #include "screen/figure_state.h"
@@ -96,19 +97,25 @@ class GraphicsScreen {
   const GraphicsPalette& palette() const { return palette_; }
   bool colour_off() const { return colour_off_; }
 
-  // Pixels; the caller keeps inside the screen.
+  // Pixels. Every operation clips to the viewport before it draws, so a write outside the screen
+  // is a broken rule and fails an assertion. Reading is the region fill's innermost step and is
+  // not checked: the fill keeps inside the viewport.
   std::uint8_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
   void set_pixel(int x, int y, int attribute) {
+    GREETING_ASSERT(inside_screen(x, y), "a pixel is written only inside the screen");
     pixels_[index(x, y)] = static_cast<std::uint8_t>(attribute);
     changed_ = true;
   }
-  // Pixels x_first to x_last of row y take `attribute`.
+  // Pixels x_first to x_last of row y, one at least, take `attribute`.
   void paint_run(int y, int x_first, int x_last, int attribute);
 
   // Ends the run with "Illegal function call" unless mode 1 is in force.
   void require_active() const;
 
  private:
+  static bool inside_screen(int x, int y) {
+    return x >= 0 && x < graphics_width && y >= 0 && y < graphics_height;
+  }
   static std::size_t index(int x, int y) {
     return static_cast<std::size_t>(y) * graphics_width + static_cast<std::size_t>(x);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/run_end.h"
+#include "platform/assertion.h"
 
 namespace screen {
 
@@ -35,6 +36,7 @@ void SpanQueue::push(const FillSpan& span) {
 }
 
 FillSpan SpanQueue::pop() {
+  GREETING_ASSERT(!empty(), "a span is taken only from a fill queue that holds one");
   const FillSpan span = entries_[front_];
   front_ = (front_ + 1) % entries_.size();
   --size_;

@@ -47,6 +47,7 @@ class SpanQueue {
 
   // Ends the run with "Out of memory" when the queue is full.
   void push(const FillSpan& span);
+  // The oldest span; the fill asks empty() first.
   FillSpan pop();
 
  private:

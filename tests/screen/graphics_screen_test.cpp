@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "graphics_test_helpers.h"
+#include "platform/assertion.h"
 
 namespace screen {
 namespace {
@@ -406,6 +408,33 @@ TEST(GraphicsText, ClearingAndScrollingCellRows) {
   }
   screen.clear_cell_rows(1, 25);
   EXPECT_EQ(pixels_of(screen, 0).size(), 320u * 200u);
+}
+
+// Every drawing operation clips before it writes, so a write past the screen's edge is a broken
+// rule, which stops the program before it writes anything.
+TEST(GraphicsPixels, AWriteOutsideTheScreenFailsAnAssertion) {
+  GraphicsScreen screen = graphics_screen();
+  EXPECT_NO_THROW(screen.set_pixel(319, 199, 1));
+  EXPECT_NO_THROW(screen.paint_run(0, 0, 319, 2));
+  EXPECT_NO_THROW(screen.paint_run(199, 5, 5, 2));
+  struct Case {
+    std::string_view name;
+    std::function<void(GraphicsScreen&)> write;
+  };
+  const Case cases[] = {
+      {"a pixel right of the screen", [](GraphicsScreen& s) { s.set_pixel(320, 0, 1); }},
+      {"a pixel below the screen", [](GraphicsScreen& s) { s.set_pixel(0, 200, 1); }},
+      {"a pixel left of the screen", [](GraphicsScreen& s) { s.set_pixel(-1, 5, 1); }},
+      {"a run past the right edge", [](GraphicsScreen& s) { s.paint_run(10, 300, 320, 1); }},
+      {"a run from left of the screen", [](GraphicsScreen& s) { s.paint_run(10, -1, 5, 1); }},
+      {"a run above the screen", [](GraphicsScreen& s) { s.paint_run(-1, 0, 5, 1); }},
+      {"a run right to left", [](GraphicsScreen& s) { s.paint_run(10, 6, 5, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.write(screen), platform::AssertionFailure);
+    EXPECT_EQ(pixels_of(screen, 1).size(), 1u);
+  }
 }
 
 TEST(GraphicsFrame, CarriesPixelsPaletteBorderAndPen) {

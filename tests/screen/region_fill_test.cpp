@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics_test_helpers.h"
+#include "platform/assertion.h"
 #include "platform/sim/simulated_machine.h"
 #include "screen/region_fill_queue.h"
 
@@ -228,6 +229,9 @@ TEST(RegionFillMemory, TheQueueIsFirstInFirstOutAcrossItsEnd) {
     EXPECT_EQ(failure_of([&] { queue.push(FillSpan{}); }), out_of_memory);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(queue.pop().left_x, next_out++);
   }
+  // The fill asks empty() before it takes; taking from an empty queue is a broken rule.
+  while (!queue.empty()) queue.pop();
+  EXPECT_THROW(queue.pop(), platform::AssertionFailure);
 }
 
 TEST(RegionFillMemory, NoRoomForOneEntryFailsBeforeAnythingIsPainted) {
