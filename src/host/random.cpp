@@ -1,10 +1,10 @@
 #include "host/random.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "host/run_end.h"
+#include "platform/bit_cast.h"
 
 namespace host {
 
@@ -19,7 +19,7 @@ float RandomSource::next_random() {
 }
 
 void RandomSource::reseed(double seed) {
-  std::uint64_t pattern = std::bit_cast<std::uint64_t>(seed);
+  std::uint64_t pattern = platform::bit_cast<std::uint64_t>(seed);
   std::uint32_t middle = static_cast<std::uint32_t>((pattern >> 32) & 0xFFFF) ^
                          static_cast<std::uint32_t>((pattern >> 48) & 0xFFFF);
   state_ = (middle << 8) | (state_ & 0xFF);
@@ -28,7 +28,7 @@ void RandomSource::reseed(double seed) {
 float RandomSource::draw(float argument) {
   if (argument == 0.0f) return number();
   if (argument < 0.0f) {
-    std::uint32_t bytes = std::bit_cast<std::uint32_t>(argument);
+    std::uint32_t bytes = platform::bit_cast<std::uint32_t>(argument);
     std::uint32_t b0 = bytes & 0xFF, b1 = (bytes >> 8) & 0xFF, b2 = (bytes >> 16) & 0xFF,
                   b3 = bytes >> 24;
     state_ = (b0 + 256 * b1 + 65'536 * b2 + b3) & state_mask;

@@ -1,5 +1,7 @@
 #include "platform/raster/blink.h"
 
+#include <algorithm>
+
 namespace platform::raster {
 namespace {
 
@@ -18,6 +20,14 @@ Cycles phase_at(Cycles at) {
 }
 
 }  // namespace
+
+bool frame_blinks(const Frame& frame) {
+  const TextFrame* text = std::get_if<TextFrame>(&frame);
+  if (text == nullptr) return false;
+  if (text->cursor_visible) return true;
+  return std::any_of(text->cells.begin(), text->cells.end(),
+                     [](const TextCell& cell) { return (cell.attribute & 0x80) != 0; });
+}
 
 bool blink_visible_at(Cycles at) {
   return phase_at(at) % 2 == 0;

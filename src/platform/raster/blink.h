@@ -6,12 +6,17 @@
 // in the shown phase.
 #pragma once
 
+#include "platform/frames.h"
 #include "platform/machine.h"
 
 namespace platform::raster {
 
 inline constexpr int blink_frames_per_phase = 16;
 inline constexpr int display_frames_per_second = 60;
+
+// Whether the blink phase changes what `frame` looks like: blinking characters or the cursor
+// mark on the text screen.
+bool frame_blinks(const Frame& frame);
 
 // Whether blinking characters (and the cursor mark) are shown at cycle `at`.
 bool blink_visible_at(Cycles at);

@@ -34,16 +34,4 @@ void append_code_page_character(std::string& out, std::uint8_t code) {
   append_utf8(out, fonts::cp437_unicode[code].code_points[0]);
 }
 
-std::optional<std::uint8_t> code_page_character_of(char32_t code_point) {
-  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  // The upper half holds the letters, signs and drawing characters a keyboard can type; the
-  // glyphs of codes 1 to 31 and 127 would arrive as control codes and are not looked up.
-  for (int code = 0x80; code <= 0xFF; ++code) {
-    for (char32_t shown : fonts::cp437_unicode[code].code_points) {
-      if (shown != 0 && shown == code_point) return static_cast<std::uint8_t>(code);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace platform::real

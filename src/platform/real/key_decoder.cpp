@@ -1,7 +1,7 @@
 #include "platform/real/key_decoder.h"
 
+#include "platform/fonts/code_page_lookup.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/real/code_page_text.h"
 
 namespace platform::real {
 namespace {
@@ -182,7 +182,8 @@ void KeyDecoder::take_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
   constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
   const bool valid = code_point_ >= smallest[continuation_count_] && code_point_ <= 0x10FFFF &&
                      !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
-  std::optional<std::uint8_t> code = valid ? code_page_character_of(code_point_) : std::nullopt;
+  std::optional<std::uint8_t> code =
+      valid ? fonts::code_page_character_of(code_point_) : std::nullopt;
   events.push_back(code && !alt_held_ ? character(*code) : no_character());
   reset();
 }

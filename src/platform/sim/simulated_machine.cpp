@@ -4,31 +4,11 @@
 #include <cmath>
 
 #include "platform/assertion.h"
-#include "platform/calendar.h"
 #include "platform/sim/program_file.h"
 
 namespace platform::sim {
 
 namespace {
-
-constexpr Cycles cycles_per_day = 86'400 * cycles_per_second;
-
-// The first cycle count from midnight at which the clock reads `hundredths` hundredths of a
-// second: rounding up makes the reading come back exactly.
-Cycles cycles_for_hundredths(std::int64_t hundredths) {
-  return (hundredths * cycles_per_second + 99) / 100;
-}
-
-Cycles floor_div(Cycles value, Cycles divisor) {
-  Cycles quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
-// The first multiple of `period`, counted from `origin`, that lies after `after`.
-Cycles next_boundary(Cycles after, Cycles origin, Cycles period) {
-  Cycles since = after + origin;
-  return (floor_div(since, period) + 1) * period - origin;
-}
 
 // Marks the tick handler as running for as long as it lives, however the handler leaves.
 class TickHandlerRunning {
@@ -47,8 +27,7 @@ class TickHandlerRunning {
 SimulatedMachine::SimulatedMachine(SimConfig config)
     : config_(std::move(config)),
       max_cycles_(static_cast<Cycles>(std::llround(config_.max_seconds * cycles_per_second))),
-      start_day_(days_from_civil(config_.start.year, config_.start.month, config_.start.day)),
-      start_time_of_day_(cycles_for_hundredths(hundredths_of_day(config_.start))) {
+      clock_(config_.start) {
   set_memory_limit(config_.memory_bytes);
   for (const KeyScript& script : config_.keys) {
     Cycles from = static_cast<Cycles>(std::ceil(script.from_seconds * cycles_per_second));
@@ -63,24 +42,15 @@ SimulatedMachine::SimulatedMachine(SimConfig config)
 }
 
 LocalTime SimulatedMachine::local_now() const {
-  Cycles total = start_time_of_day_ + now_ + clock_offset_;
-  std::int64_t day = start_day_ + floor_div(total, cycles_per_day);
-  Cycles of_day = total - floor_div(total, cycles_per_day) * cycles_per_day;
-  return local_time_of(day, of_day * 100 / cycles_per_second);
+  return clock_.local_now(now_);
 }
 
 void SimulatedMachine::set_local_time(const LocalTime& now) {
-  Cycles target = (days_from_civil(now.year, now.month, now.day) - start_day_) * cycles_per_day +
-                  cycles_for_hundredths(hundredths_of_day(now));
-  clock_offset_ = target - start_time_of_day_ - now_;
+  clock_.set_local_time(now_, now);
 }
 
 Cycles SimulatedMachine::next_clock_tick(Cycles after) const {
-  return next_boundary(after, start_time_of_day_, clock_tick_cycles);
-}
-
-Cycles SimulatedMachine::next_fast_tick(Cycles after) const {
-  return next_boundary(after, start_time_of_day_, fast_tick_cycles);
+  return clock_.next_clock_tick(after);
 }
 
 void SimulatedMachine::start_ticks(TickHandler handler) {
@@ -168,7 +138,7 @@ void SimulatedMachine::deliver(const ScriptedKey& key) {
 WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
   for (;;) {
     Cycles key_at = next_key_ < pending_keys_.size() ? pending_keys_[next_key_].at : no_deadline;
-    Cycles tick_at = tick_handler_ ? next_fast_tick(now_) : no_deadline;
+    Cycles tick_at = tick_handler_ ? clock_.next_fast_tick(now_) : no_deadline;
     Cycles next = std::min({key_at, tick_at, deadline});
     if (next == no_deadline || next > max_cycles_) {
       now_ = std::max(now_, max_cycles_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/counted_clock.h"
 #include "platform/machine.h"
 #include "platform/sim/key_script.h"
 
@@ -108,16 +109,13 @@ class SimulatedMachine : public Machine {
     ScriptedKey key;
   };
 
-  Cycles next_fast_tick(Cycles after) const;
   void require_speaker_access() const;
   void deliver(const ScriptedKey& key);
 
   SimConfig config_;
   Cycles now_ = 0;
   Cycles max_cycles_;
-  std::int64_t start_day_;                // days since 1970-01-01 of the start date
-  Cycles start_time_of_day_;              // cycles since midnight at the start
-  Cycles clock_offset_ = 0;               // what DATE and TIME have moved the clock by
+  CountedClock clock_;
   std::vector<PendingKey> pending_keys_;  // in time order
   std::size_t next_key_ = 0;
   TickHandler tick_handler_;

@@ -41,6 +41,12 @@ bool SpeakerSynth::sounding() const {
   return on_ && divisor_ != 0 && audible(divisor_);
 }
 
+bool SpeakerSynth::settled() const {
+  if (on_ || sum_ != 0 || dc_input_ != 0 || dc_output_ != 0) return false;
+  return std::all_of(pending_.begin() + static_cast<std::ptrdiff_t>(head_), pending_.end(),
+                     [](std::int64_t rise) { return rise == 0; });
+}
+
 // Mode 3 of the timer: the output is high for the larger half of an odd count.
 std::uint32_t SpeakerSynth::half_length(int sign) const {
   return sign > 0 ? (divisor_ + 1) / 2 : divisor_ / 2;

@@ -44,6 +44,9 @@ class SpeakerSynth {
   Cycles changes_from() const { return edge_time_; }
   // Whether the speaker would be heard now: on, with a tone below the limit of hearing.
   bool sounding() const;
+  // Whether the speaker is off and its sound has died away to exact silence: every sample from
+  // here to the next change is 0, just as from a synthesiser newly made.
+  bool settled() const;
 
  private:
   std::uint32_t half_length(int sign) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -168,6 +169,29 @@ TEST(SpeakerSynth, DcBlockerSettlesAfterTheSpeakerFalls) {
   EXPECT_GE(time_constant, 1 / (2 * std::numbers::pi * 20));
   EXPECT_LE(time_constant, 1 / (2 * std::numbers::pi * 5));
   EXPECT_LT(std::abs(at(0.5)), 1e-3 * amplitude);
+}
+
+TEST(SpeakerSynth, SettlesOnlyOnceTheSoundHasDiedAwayAfterTheSpeakerGoesOff) {
+  SpeakerSynth synth(rate);
+  EXPECT_TRUE(synth.settled());
+  std::vector<float> block(480);
+  synth.switch_on(0);
+  synth.set_divisor(tick_cycle(1), 18);  // a rest: on, but not heard
+  synth.render(block);
+  EXPECT_FALSE(synth.settled());
+  synth.set_divisor(tick_cycle(20), 2711);
+  synth.switch_off(tick_cycle(40));
+  // The blocker's output takes a while to fall below the smallest number it keeps.
+  int blocks_until_settled = 0;
+  while (!synth.settled() && blocks_until_settled < 500) {
+    synth.render(block);
+    ++blocks_until_settled;
+  }
+  EXPECT_GT(blocks_until_settled, 10);
+  EXPECT_LT(blocks_until_settled, 200);  // within two seconds
+  synth.render(block);
+  EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float sample) { return sample == 0; }));
+  EXPECT_TRUE(synth.settled());
 }
 
 TEST(SpeakerSynth, DcBlockerCentresAnUnevenWave) {

@@ -4,24 +4,14 @@
 #include <climits>
 
 #include "platform/raster/blink.h"
+#include "platform/raster/picture_geometry.h"
 #include "platform/raster/raster.h"
 #include "platform/real/signals.h"
-#include "platform/real/window/geometry.h"
 
 namespace platform::real {
 namespace {
 
 constexpr const char* window_title = "Greeting";
-
-// Whether the blink phase changes what `frame` looks like: blinking characters or the cursor
-// mark on the text screen.
-bool blinks(const Frame& frame) {
-  const TextFrame* text = std::get_if<TextFrame>(&frame);
-  if (text == nullptr) return false;
-  if (text->cursor_visible) return true;
-  return std::any_of(text->cells.begin(), text->cells.end(),
-                     [](const TextCell& cell) { return (cell.attribute & 0x80) != 0; });
-}
 
 }  // namespace
 
@@ -50,10 +40,10 @@ bool WindowDisplay::create() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_started_ = true;
 
-    const WindowBox first_step = box_at_step(1);
+    const raster::PictureBox first_step = raster::box_at_step(1);
     SDL_Rect usable{0, 0, first_step.width, first_step.height};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowBox size = box_at_step(starting_step(usable.w, usable.h));
+    const raster::PictureBox size = raster::box_at_step(raster::starting_step(usable.w, usable.h));
     window_ =
         SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -84,7 +74,7 @@ void WindowDisplay::finish() {
 
 void WindowDisplay::show(const Frame& frame, Cycles now) {
   frame_ = frame;
-  frame_blinks_ = blinks(frame);
+  frame_blinks_ = raster::frame_blinks(frame);
   render(raster::blink_visible_at(now));
 }
 
@@ -133,14 +123,14 @@ void WindowDisplay::draw() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const WindowBox box = picture_box(output_width, output_height);
+  const raster::PictureBox box = raster::picture_box(output_width, output_height);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (image_texture_ != nullptr && box.width > 0) {
     // Without a texture to enlarge into, the image goes straight into the box, unsmoothed: the
     // pixels stay solid, some rows a window pixel taller than others.
-    SDL_Texture* enlarged = enlarged_image(prescale_factor(box));
+    SDL_Texture* enlarged = enlarged_image(raster::prescale_factor(box));
     const SDL_Rect place{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, enlarged != nullptr ? enlarged : image_texture_, nullptr, &place);
   }

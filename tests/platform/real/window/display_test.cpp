@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/raster/blink.h"
+#include "platform/raster/picture_geometry.h"
 #include "platform/raster/raster.h"
-#include "platform/real/window/geometry.h"
 #include "window_test_support.h"
 
 namespace platform::real {
@@ -57,7 +57,7 @@ TEST_F(WindowDisplayTest, ShowsEveryPixelOfTheRasterizedFrameInItsBox) {
     resize(width, height);
     display_->show(frame, 0);
     const raster::Image shown = window_pixels(display_->window());
-    const WindowBox box = picture_box(shown.width, shown.height);
+    const raster::PictureBox box = raster::picture_box(shown.width, shown.height);
     ASSERT_EQ(box.width, 1344);
     EXPECT_EQ(image_in_box(shown, box), raster::rasterize(frame, true)) << width << "x" << height;
     // The bars beside and above the box, when the window has room for them.
@@ -82,7 +82,7 @@ TEST_F(WindowDisplayTest, GraphicsFrameIsShownAsRasterized) {
   }
   display_->show(frame, 0);
   const raster::Image shown = window_pixels(display_->window());
-  EXPECT_EQ(image_in_box(shown, picture_box(shown.width, shown.height)),
+  EXPECT_EQ(image_in_box(shown, raster::picture_box(shown.width, shown.height)),
             raster::rasterize(frame, true));
 }
 
@@ -97,7 +97,7 @@ TEST_F(WindowDisplayTest, BlinkingFrameIsDrawnAgainAsThePhaseTurns) {
   const raster::Image before = window_pixels(display_->window());
   display_->update(turn);
   const raster::Image after = window_pixels(display_->window());
-  const WindowBox box = picture_box(after.width, after.height);
+  const raster::PictureBox box = raster::picture_box(after.width, after.height);
   EXPECT_EQ(image_in_box(before, box), raster::rasterize(frame, true));
   EXPECT_EQ(image_in_box(after, box), raster::rasterize(frame, false));
   EXPECT_NE(image_in_box(before, box), image_in_box(after, box));

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/raster/image.h"
+#include "platform/raster/picture_geometry.h"
 #include "platform/raster/raster.h"
-#include "platform/real/window/geometry.h"
 
 namespace platform::real {
 
@@ -59,7 +59,7 @@ inline raster::Image window_pixels(SDL_Window* window) {
 
 // The image of the frame as the window shows it in `box`, scaled back: each image pixel taken
 // from the middle of the window area it covers.
-inline raster::Image image_in_box(const raster::Image& shown, const WindowBox& box) {
+inline raster::Image image_in_box(const raster::Image& shown, const raster::PictureBox& box) {
   raster::Image image(raster::image_width, raster::image_height);
   for (int y = 0; y < image.height; ++y) {
     const int shown_y = box.y + static_cast<int>((2LL * y + 1) * box.height / (2 * image.height));

@@ -1,16 +1,16 @@
-#include "platform/real/window/geometry.h"
+#include "platform/raster/picture_geometry.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::real {
+namespace platform::raster {
 namespace {
 
-TEST(WindowGeometry, StepsKeepTheShapeOfTheOriginalScreen) {
+TEST(PictureGeometry, StepsKeepTheShapeOfTheOriginalScreen) {
   // The 640x400 picture shown 4:3 makes each row 1.2 pixels tall: 432 rows become 518.4 at the
   // first step, rounded to the nearest pixel.
   struct Case {
     int step;
-    WindowBox wanted;
+    PictureBox wanted;
   };
   const Case cases[] = {
       {1, {0, 0, 672, 518}},
@@ -21,11 +21,11 @@ TEST(WindowGeometry, StepsKeepTheShapeOfTheOriginalScreen) {
   for (const Case& test : cases) EXPECT_EQ(box_at_step(test.step), test.wanted) << test.step;
 }
 
-TEST(WindowGeometry, PictureTakesTheLargestStepThatFitsCentredBetweenBars) {
+TEST(PictureGeometry, PictureTakesTheLargestStepThatFitsCentredBetweenBars) {
   struct Case {
     const char* name;
     int width, height;
-    WindowBox wanted;
+    PictureBox wanted;
   };
   const Case cases[] = {
       {"exactly the first step", 672, 518, {0, 0, 672, 518}},
@@ -47,10 +47,10 @@ TEST(WindowGeometry, PictureTakesTheLargestStepThatFitsCentredBetweenBars) {
   }
 }
 
-TEST(WindowGeometry, ShrunkPictureNeverPassesTheWindow) {
+TEST(PictureGeometry, ShrunkPictureNeverPassesTheWindow) {
   for (int height = 1; height < 518; height += 7) {
     for (int width = 1; width < 672; width += 13) {
-      const WindowBox box = picture_box(width, height);
+      const PictureBox box = picture_box(width, height);
       ASSERT_GE(box.x, 0) << width << "x" << height;
       ASSERT_GE(box.y, 0) << width << "x" << height;
       ASSERT_LE(box.x + box.width, width) << width << "x" << height;
@@ -61,9 +61,9 @@ TEST(WindowGeometry, ShrunkPictureNeverPassesTheWindow) {
   }
 }
 
-TEST(WindowGeometry, ImageIsEnlargedUntilSmoothingOnlyShrinksIt) {
+TEST(PictureGeometry, ImageIsEnlargedUntilSmoothingOnlyShrinksIt) {
   struct Case {
-    WindowBox box;
+    PictureBox box;
     int wanted;
   };
   const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(WindowGeometry, ImageIsEnlargedUntilSmoothingOnlyShrinksIt) {
   }
 }
 
-TEST(WindowGeometry, NewWindowLeavesRoomOnTheScreen) {
+TEST(PictureGeometry, NewWindowLeavesRoomOnTheScreen) {
   struct Case {
     int width, height;
     int wanted;
@@ -95,4 +95,4 @@ TEST(WindowGeometry, NewWindowLeavesRoomOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace platform::real
+}  // namespace platform::raster

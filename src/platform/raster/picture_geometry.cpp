@@ -1,14 +1,11 @@
-#include "platform/real/window/geometry.h"
+#include "platform/raster/picture_geometry.h"
 
 #include <algorithm>
 
 #include "platform/raster/raster.h"
 
-namespace platform::real {
+namespace platform::raster {
 namespace {
-
-constexpr int image_width = raster::image_width;
-constexpr int image_height = raster::image_height;
 
 // The image's rows are shown 6/5 as tall as its columns are wide: a 640x400 picture on 4:3.
 constexpr int row_stretch_numerator = 6;
@@ -34,14 +31,14 @@ int largest_step_within(int width, int height) {
 
 }  // namespace
 
-WindowBox box_at_step(int step) {
+PictureBox box_at_step(int step) {
   return {0, 0, image_width * step, shown_height_for(static_cast<long long>(image_width) * step)};
 }
 
-WindowBox picture_box(int output_width, int output_height) {
+PictureBox picture_box(int output_width, int output_height) {
   if (output_width <= 0 || output_height <= 0) return {};
   const int step = largest_step_within(output_width, output_height);
-  WindowBox box;
+  PictureBox box;
   if (step > 0) {
     box = box_at_step(step);
   } else {
@@ -60,7 +57,7 @@ WindowBox picture_box(int output_width, int output_height) {
   return box;
 }
 
-int prescale_factor(WindowBox box) {
+int prescale_factor(PictureBox box) {
   return std::max({1, divide_rounding_up(box.width, image_width),
                    divide_rounding_up(box.height, image_height)});
 }
@@ -69,4 +66,4 @@ int starting_step(int usable_width, int usable_height) {
   return std::max(1, largest_step_within(usable_width / 10 * 9, usable_height / 10 * 9));
 }
 
-}  // namespace platform::real
+}  // namespace platform::raster
