@@ -7,53 +7,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/clock_texts.h"
 #include "app/sim_ops.h"
 #include "platform/calendar.h"
 
 namespace app {
 
 namespace {
-
-bool parse_number(const std::string& text, int& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// MM-DD-YYYY
-bool parse_date(const std::string& text, platform::LocalTime& time) {
-  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
-  int month = 0, day = 0, year = 0;
-  if (!parse_number(text.substr(0, 2), month) || !parse_number(text.substr(3, 2), day) ||
-      !parse_number(text.substr(6, 4), year) || !platform::valid_date(year, month, day)) {
-    return false;
-  }
-  time.year = year;
-  time.month = month;
-  time.day = day;
-  return true;
-}
-
-// HH:MM:SS[.hh]
-bool parse_time(const std::string& text, platform::LocalTime& time) {
-  if ((text.size() != 8 && text.size() != 11) || text[2] != ':' || text[5] != ':') return false;
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-  if (!parse_number(text.substr(0, 2), hour) || !parse_number(text.substr(3, 2), minute) ||
-      !parse_number(text.substr(6, 2), second)) {
-    return false;
-  }
-  if (text.size() == 11 && (text[8] != '.' || !parse_number(text.substr(9, 2), hundredths))) {
-    return false;
-  }
-  if (hour > 23 || minute > 59 || second > 59 || hundredths > 99 || hour < 0 || minute < 0 ||
-      second < 0 || hundredths < 0) {
-    return false;
-  }
-  time.hour = hour;
-  time.minute = minute;
-  time.second = second;
-  time.hundredths = hundredths;
-  return true;
-}
 
 // The longest stretch of virtual time a run may be given: about 31 years, which the machine's
 // cycle count holds many times over, whatever DATE and TIME do to the clock.
