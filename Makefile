@@ -1,23 +1,39 @@
 # The two commands of the README: each one sets the machine up, builds, then runs or tests.
+# `make web` builds the web page into build-web/site/, and `make web-serve` serves it.
 BUILD ?= build
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all setup build run test fuzz install clean
+.PHONY: all setup setup-web build web web-serve run test fuzz install clean
 
 all: build
 
 setup:
 	@scripts/setup
 
+setup-web:
+	@scripts/setup web
+
 build: setup
 	@cmake --build $(BUILD)
+
+# The page's build takes the font layout tool from the native build.
+web: setup-web
+	@cmake --build $(BUILD) --target font_generator
+	@[ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DGREETING_WERROR=ON \
+	  -DGREETING_HOST_FONT_GENERATOR=$(abspath $(BUILD))/src/platform/fonts/font_generator
+	@cmake --build $(WEB_BUILD) --target site
+
+web-serve: web
+	@node scripts/serve-site.mjs $(WEB_BUILD)/site 8000
 
 run: build
 	@$(BUILD)/greeting
 
-test: build
+test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j2
 
 # Each fuzz target for FUZZ_SECONDS, all at once, in a Clang build of its own (build-fuzz/).
@@ -28,4 +44,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WEB_BUILD)

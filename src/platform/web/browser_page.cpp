@@ -1,0 +1,90 @@
+#include "platform/web/browser_page.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "platform/raster/picture_geometry.h"
+
+// The page's script: page_library.js.
+extern "C" {
+double greeting_page_elapsed();
+void greeting_page_sleep(double until);
+int greeting_page_take_key(char* key, int key_size, char* code, int code_size);
+void greeting_page_show_image(const std::uint8_t* rgba, int width, int height, int red, int green,
+                              int blue);
+int greeting_page_sample_rate();
+void greeting_page_play(double first_sample, const float* samples, int count, int then_silent);
+void greeting_page_local_time(int* fields);
+}
+
+namespace platform::web {
+namespace {
+
+// How the script marks a key's modifiers.
+constexpr int key_taken = 1;
+constexpr int ctrl_held = 2;
+constexpr int alt_held = 4;
+constexpr int meta_held = 8;
+constexpr int alt_graph_held = 16;
+
+}  // namespace
+
+Cycles BrowserPage::elapsed() {
+  return static_cast<Cycles>(greeting_page_elapsed());
+}
+
+void BrowserPage::sleep_until(Cycles until) {
+  greeting_page_sleep(until == no_deadline ? -1.0 : static_cast<double>(until));
+}
+
+std::optional<PageKey> BrowserPage::take_key() {
+  // Longer than any key name or character the browser gives.
+  std::array<char, 64> key{};
+  std::array<char, 64> code{};
+  const int taken = greeting_page_take_key(key.data(), static_cast<int>(key.size()), code.data(),
+                                           static_cast<int>(code.size()));
+  if ((taken & key_taken) == 0) return std::nullopt;
+  PageKey page_key;
+  page_key.key = key.data();
+  page_key.code = code.data();
+  page_key.ctrl = (taken & ctrl_held) != 0;
+  page_key.alt = (taken & alt_held) != 0;
+  page_key.meta = (taken & meta_held) != 0;
+  page_key.alt_graph = (taken & alt_graph_held) != 0;
+  return page_key;
+}
+
+void BrowserPage::show_image(const raster::Image& image, Rgb border) {
+  greeting_page_show_image(image.rgba.data(), image.width, image.height, border.red, border.green,
+                           border.blue);
+}
+
+int BrowserPage::sample_rate_hz() const {
+  return greeting_page_sample_rate();
+}
+
+void BrowserPage::play(std::int64_t first_sample, std::span<const float> samples,
+                       bool then_silent) {
+  greeting_page_play(static_cast<double>(first_sample), samples.data(),
+                     static_cast<int>(samples.size()), then_silent ? 1 : 0);
+}
+
+LocalTime BrowserPage::local_time() const {
+  std::array<int, 7> fields{};
+  greeting_page_local_time(fields.data());
+  return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+}
+
+}  // namespace platform::web
+
+// The picture's place in an area of the page, for the page's script: x, y, width, height and the
+// whole factor the image is enlarged by before it is smoothed into that box.
+extern "C" EMSCRIPTEN_KEEPALIVE void greeting_picture_box(int width, int height, int* box) {
+  const platform::raster::PictureBox place = platform::raster::picture_box(width, height);
+  box[0] = place.x;
+  box[1] = place.y;
+  box[2] = place.width;
+  box[3] = place.height;
+  box[4] = platform::raster::prescale_factor(place);
+}

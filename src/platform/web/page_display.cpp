@@ -1,0 +1,48 @@
+#include "platform/web/page_display.h"
+
+#include <algorithm>
+
+#include "platform/raster/blink.h"
+#include "platform/raster/raster.h"
+
+namespace platform::web {
+
+void PageDisplay::add(Cycles at, const Frame& frame) {
+  // A frame presented again unchanged changes nothing on the page.
+  const Frame* last = !waiting_.empty() ? &waiting_.back().second : shown_ ? &*shown_ : nullptr;
+  if (last != nullptr && *last == frame) return;
+  waiting_.emplace_back(at, frame);
+}
+
+void PageDisplay::update(Cycles now) {
+  bool changed = false;
+  while (!waiting_.empty() && waiting_.front().first <= now) {
+    shown_ = std::move(waiting_.front().second);
+    waiting_.pop_front();
+    changed = true;
+  }
+  if (!shown_) return;
+  if (changed) shown_blinks_ = raster::frame_blinks(*shown_);
+  const bool visible = raster::blink_visible_at(now);
+  if (changed || (shown_blinks_ && visible != blink_visible_)) draw(visible);
+}
+
+Cycles PageDisplay::next_update(Cycles now) const {
+  Cycles next = waiting_.empty() ? no_deadline : std::max(waiting_.front().first, now);
+  if (shown_blinks_) next = std::min(next, raster::next_blink_change(now));
+  return next;
+}
+
+void PageDisplay::hold_still() {
+  if (shown_ && shown_blinks_ && !blink_visible_) draw(true);
+  shown_blinks_ = false;
+}
+
+void PageDisplay::draw(bool blink_visible) {
+  blink_visible_ = blink_visible;
+  const raster::Image image = raster::rasterize(*shown_, blink_visible);
+  // The page around the picture takes the colour its border is drawn in.
+  page_.show_image(image, image.pixel(0, 0));
+}
+
+}  // namespace platform::web

@@ -1,0 +1,102 @@
+#include "platform/web/page_keys.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "platform/fonts/code_page_lookup.h"
+#include "platform/keyboard_buffer.h"
+
+namespace platform::web {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  std::uint8_t character;
+};
+
+// The keys that make a control character whatever the modifiers but Alt.
+constexpr std::array<NamedKey, 4> control_keys = {{
+    {"Enter", key_enter},
+    {"Backspace", key_backspace},
+    {"Escape", key_escape},
+    {"Tab", 9},
+}};
+
+// Pause is Break with Ctrl held (browsers name it Cancel then); Scroll Lock is the PC's other
+// Break key; Ctrl+C stands for Ctrl+Break on keyboards without either.
+constexpr std::array<std::string_view, 2> break_codes = {"Pause", "ScrollLock"};
+constexpr std::array<std::string_view, 4> break_keys = {"Cancel", "Pause", "c", "C"};
+
+template <typename Table>
+bool listed(const Table& table, std::string_view value) {
+  for (std::string_view entry : table) {
+    if (entry == value) return true;
+  }
+  return false;
+}
+
+// The one character a key types, when its text is exactly one character in UTF-8.
+std::optional<char32_t> single_character(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead < 0x80) {
+    length = 1;
+    code_point = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() != length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  return code_point;
+}
+
+constexpr KeyPress character(std::uint8_t code) {
+  return {KeyPress::Kind::character, code};
+}
+constexpr KeyPress no_character{KeyPress::Kind::no_character, 0};
+constexpr KeyPress break_key{KeyPress::Kind::break_key, 0};
+
+}  // namespace
+
+KeyPress key_press_of(const PageKey& key) {
+  // Alt Gr arrives as Ctrl and Alt together on some systems: a typing shift, not a command.
+  const bool alt_graph = key.alt_graph || (key.ctrl && key.alt);
+  const bool ctrl = key.ctrl && !alt_graph;
+  const bool alt = (key.alt && !alt_graph) || key.meta;
+
+  if (ctrl && !alt && (listed(break_codes, key.code) || listed(break_keys, key.key))) {
+    return break_key;
+  }
+  for (const NamedKey& control : control_keys) {
+    if (control.name == key.key) return alt ? no_character : character(control.character);
+  }
+  const std::optional<char32_t> typed = single_character(key.key);
+  if (!typed) return no_character;  // modifiers, locks, function keys, arrows, dead keys
+  if (ctrl || alt) {
+    const char32_t letter = *typed | 0x20;
+    if (ctrl && !alt && letter >= U'a' && letter <= U'z') {
+      return character(static_cast<std::uint8_t>(letter - U'a' + 1));
+    }
+    return no_character;
+  }
+  const std::optional<std::uint8_t> code = fonts::code_page_character_of(*typed);
+  return code ? character(*code) : no_character;
+}
+
+}  // namespace platform::web

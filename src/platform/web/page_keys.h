@@ -1,0 +1,25 @@
+// Keys typed into the page, as the PC's keyboard makes them, by the same rules as the window's:
+// characters as typed, in code page 437 where it has them; Enter 13, Backspace 8, Escape 27,
+// Tab 9; Ctrl with a letter its control character (Ctrl+A 1 ... Ctrl+Z 26); Ctrl+C, Ctrl+Pause
+// and Ctrl+Scroll Lock as the Break key; Alt or the logo key with a key, Shift, Ctrl, the lock
+// keys and every other key that makes no character as presses all the same. Alt Gr types the
+// further characters of a layout, whether the browser reports it by itself or as Ctrl and Alt.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/web/page.h"
+
+namespace platform::web {
+
+struct KeyPress {
+  enum class Kind { character, no_character, break_key };
+  Kind kind = Kind::no_character;
+  std::uint8_t character = 0;
+
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+KeyPress key_press_of(const PageKey& key);
+
+}  // namespace platform::web

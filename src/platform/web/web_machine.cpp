@@ -1,0 +1,123 @@
+#include "platform/web/web_machine.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/web/page_keys.h"
+
+namespace platform::web {
+
+WebMachine::WebMachine(Page& page, WebMachineOptions options)
+    : page_(page),
+      options_(options),
+      clock_(options.start),
+      display_(page),
+      stream_(page.sample_rate_hz()) {}
+
+void WebMachine::sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) {
+  stream_.set_divisor(now_, divisor);
+}
+
+void WebMachine::speaker(SpeakerEvent event) {
+  if (event == SpeakerEvent::start) {
+    stream_.switch_on(now_);
+  } else {
+    stream_.switch_off(now_);
+  }
+}
+
+void WebMachine::take_keys() {
+  while (std::optional<PageKey> key = page_.take_key()) {
+    const KeyPress press = key_press_of(*key);
+    switch (press.kind) {
+      case KeyPress::Kind::character:
+        keyboard_.press(press.character);
+        break;
+      case KeyPress::Kind::no_character:
+        keyboard_.press(std::nullopt);
+        break;
+      case KeyPress::Kind::break_key:
+        keyboard_.press_break();
+        break;
+    }
+  }
+}
+
+std::optional<WaitEnd> WebMachine::run_time_to(Cycles reach, Cycles deadline) {
+  while (now_ < reach) {
+    const Cycles tick_at = tick_handler_ ? clock_.next_fast_tick(now_) : no_deadline;
+    const Cycles next = std::min({tick_at, deadline, reach});
+    now_ = next;
+    if (next == tick_at) {
+      // The handler may stop the ticks itself, so it runs from a copy.
+      const TickHandler handler = tick_handler_;
+      if (handler()) return WaitEnd::tick;
+    } else if (next == deadline) {
+      return WaitEnd::deadline;
+    }
+  }
+  return std::nullopt;
+}
+
+void WebMachine::hand_on_sound(bool last) {
+  stream_.render_to(now_);
+  std::vector<SpeakerStream::Piece> pieces = stream_.take_pieces();
+  if (last && !pieces.empty()) pieces.back().then_silent = true;
+  for (const SpeakerStream::Piece& piece : pieces) {
+    page_.play(piece.first_sample, piece.samples, piece.then_silent);
+  }
+}
+
+Cycles WebMachine::wake_time(Cycles deadline, Cycles page_now) const {
+  // More sound is due once the page's clock has played `sound_batch` of what is in hand.
+  Cycles wake = sound_active() ? now_ - options_.sound_lead + options_.sound_batch : no_deadline;
+  if (deadline != no_deadline) wake = std::min(wake, deadline - lead());
+  return std::min(wake, display_.next_update(page_now));
+}
+
+WaitEnd WebMachine::wait_for_event(Cycles deadline) {
+  for (;;) {
+    take_keys();
+    const Cycles page_now = page_.elapsed();
+    // Without ticks to run, the program's time catches up with the page's at once.
+    if (!tick_handler_) now_ = std::max(now_, std::min(page_now, deadline));
+    display_.update(page_now);
+    if (keyboard_.press_count() != presses_reported_) {
+      presses_reported_ = keyboard_.press_count();
+      hand_on_sound();
+      return WaitEnd::key_press;
+    }
+    if (now_ >= deadline) {
+      hand_on_sound();
+      return WaitEnd::deadline;
+    }
+    if (const std::optional<WaitEnd> end = run_time_to(page_now + lead(), deadline)) {
+      hand_on_sound();
+      return *end;
+    }
+    hand_on_sound();
+    page_.sleep_until(wake_time(deadline, page_now));
+  }
+}
+
+void WebMachine::finish() {
+  present_pending();
+  tick_handler_ = nullptr;
+  const Cycles ring_out = now_ + options_.last_sound;
+  for (;;) {
+    const Cycles page_now = page_.elapsed();
+    display_.update(page_now);
+    const bool sound_done = stream_.settled() || now_ >= ring_out;
+    if (!sound_done) {
+      now_ = std::clamp(page_now + lead(), now_, ring_out);
+      hand_on_sound(now_ >= ring_out);
+    }
+    if (sound_done && display_.caught_up() && page_now >= now_) break;
+    // The last sound made, the page waits for it to be heard.
+    const Cycles sound_due = sound_done ? now_ : now_ - options_.sound_lead + options_.sound_batch;
+    page_.sleep_until(std::min(sound_due, display_.next_update(page_now)));
+  }
+  display_.hold_still();
+}
+
+}  // namespace platform::web
