@@ -139,12 +139,30 @@
       outputChannelCount: [1],
     });
     node.port.onmessage = (event) => {
+      if (event.data.silent) {
+        soundAtRest();
+        return;
+      }
       const waiting = reports.shift();
       if (waiting) waiting(event.data);
     };
     const gain = context.createGain();
     node.connect(gain).connect(context.destination);
     return {context, node, gain};
+  }
+
+  // Between sounds the audio rests, so that a page waiting in silence costs the processor
+  // nothing; the clock goes on by the page's own meanwhile.
+  let piecesSent = 0;
+  let piecesAtSilence = -1;
+  function soundAtRest() {
+    piecesAtSilence = piecesSent;
+    // Only if no sound has been sent since the silence began.
+    setTimeout(() => {
+      if (piecesAtSilence === piecesSent && sound.context.state === 'running') {
+        sound.context.suspend();
+      }
+    }, 100);
   }
 
   function setMuted(value) {
@@ -182,6 +200,8 @@
     },
     play(first, samples, thenSilent) {
       if (!sound) return;
+      ++piecesSent;
+      if (sound.context.state === 'suspended') sound.context.resume();
       const copy = new Float32Array(samples);
       sound.node.port.postMessage({first, samples: copy, thenSilent}, [copy.buffer]);
     },

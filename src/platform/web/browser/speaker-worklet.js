@@ -4,14 +4,16 @@
 // frames played as silence meanwhile are counted as late. A piece marked `thenSilent` is
 // followed by silence on purpose, which is no lateness.
 //
-// For the page's tests it can also keep a copy of everything it played, each part with its
-// place on the program's time line.
+// When it has played a piece followed by silence and nothing more has come, it says so, and the
+// page lets the audio rest until the next sound. For the page's tests it can also keep a copy of
+// everything it played, each part with its place on the program's time line.
 class SpeakerProcessor extends AudioWorkletProcessor {
   constructor() {
     super();
     this.pieces = [];
     this.offset = 0;        // samples of the first piece already played
     this.moreComing = false;
+    this.playing = false;   // since the last silence
     this.lateFrames = 0;
     this.recording = null;  // [{first, samples}] while a copy is kept
     this.port.onmessage = (event) => this.receive(event.data);
@@ -20,6 +22,7 @@ class SpeakerProcessor extends AudioWorkletProcessor {
   receive(message) {
     if (message.samples) {
       this.pieces.push(message);
+      this.playing = true;
     } else if (message.record) {
       this.recording = [];
       this.lateFrames = 0;
@@ -48,7 +51,12 @@ class SpeakerProcessor extends AudioWorkletProcessor {
     }
     if (filled < out.length) {
       out.fill(0, filled);
-      if (this.moreComing) this.lateFrames += out.length - filled;
+      if (this.moreComing) {
+        this.lateFrames += out.length - filled;
+      } else if (this.playing) {
+        this.playing = false;
+        this.port.postMessage({silent: true});
+      }
     }
     return true;
   }
