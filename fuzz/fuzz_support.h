@@ -15,6 +15,10 @@
 
 #include "host/run_end.h"
 
+// The targets' own models are not what is fuzzed: left out of the sanitizers' checks, they cost
+// the fuzzer little of its time.
+#define FUZZ_MODEL __attribute__((no_sanitize("address", "undefined")))
+
 namespace fuzz {
 
 // A property that does not hold is a finding: the message says which, and abort() makes both

@@ -3,6 +3,11 @@
 // border attribute equal to the paint it paints exactly what the flood fill reaches, with
 // another border it paints nothing the flood fill would not. The same figure with blanks, tabs
 // and the case of letters changed must leave the same screen, pen and settings.
+//
+// Most inputs fill a room: walls of the border attribute drawn round the start after the figure,
+// so that the fill, the flood fill and the speckles stay small and the fuzzer quick; the rest
+// fill the whole screen.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,24 +47,55 @@ bool same_figure(const screen::FigureState& a, const screen::FigureState& b) {
          a.keep_pending == b.keep_pending;
 }
 
-// Speckles the screen from the choices: pixels of every attribute at the density the input
-// gives, so that the fill meets many small areas and long thin ones.
-void speckle(screen::GraphicsScreen& graphics, fuzz::Choices choices, std::uint32_t density) {
-  for (int y = 0; y < graphics_height; ++y) {
-    for (int x = 0; x < graphics_width; ++x) {
+// A rectangle of pixels, edges included, within the screen.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int right = graphics_width - 1;
+  int bottom = graphics_height - 1;
+};
+
+Area clipped(int left, int top, int right, int bottom) {
+  return {std::max(left, 0), std::max(top, 0), std::min(right, graphics_width - 1),
+          std::min(bottom, graphics_height - 1)};
+}
+
+// Speckles the area from the choices: pixels of every attribute at the density the input gives,
+// so that the fill meets many small areas and long thin ones.
+void speckle(screen::GraphicsScreen& graphics, const Area& area, fuzz::Choices choices,
+             std::uint32_t density) {
+  for (int y = area.top; y <= area.bottom; ++y) {
+    for (int x = area.left; x <= area.right; ++x) {
       if (choices.next() % 16 < density)
         graphics.set_pixel(x, y, static_cast<int>(choices.next() % 4));
     }
   }
 }
 
+// The walls of a room in the border attribute, where they lie on the screen.
+void wall_in(screen::GraphicsScreen& graphics, int left, int top, int right, int bottom,
+             int border) {
+  auto wall = [&](int x, int y) {
+    if (x >= 0 && x < graphics_width && y >= 0 && y < graphics_height)
+      graphics.set_pixel(x, y, border);
+  };
+  for (int x = left; x <= right; ++x) {
+    wall(x, top);
+    wall(x, bottom);
+  }
+  for (int y = top; y <= bottom; ++y) {
+    wall(left, y);
+    wall(right, y);
+  }
+}
+
 Drawing draw(std::string_view text, const host::Variables& variables, std::uint8_t flags,
-             std::uint32_t seed) {
+             std::uint32_t seed, const Area& speckled) {
   platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
   Drawing drawing;
   screen::GraphicsScreen& graphics = drawing.graphics;
   graphics.enter_mode(std::nullopt, std::nullopt, std::nullopt);
-  if (flags & 1) speckle(graphics, fuzz::Choices(seed), (flags >> 1) & 15);
+  if (flags & 1) speckle(graphics, speckled, fuzz::Choices(seed), (flags >> 1) & 15);
   try {
     screen::draw_figure(graphics, machine, variables, text);
   } catch (const host::RunEnd& end) {
@@ -75,30 +111,49 @@ Drawing draw(std::string_view text, const host::Variables& variables, std::uint8
 
 // Every pixel reachable from the start through pixels that are not of the border attribute,
 // by steps left, right, up and down.
-std::vector<std::uint8_t> flood(const std::vector<std::uint8_t>& pixels, int start_x, int start_y,
-                                int border) {
-  std::vector<std::uint8_t> reached(pixels.size(), 0);
-  const int start = start_y * graphics_width + start_x;
-  if (pixels[start] == border) return reached;
-  std::vector<int> waiting;
-  waiting.reserve(pixels.size());
-  waiting.push_back(start);
-  reached[start] = 1;
-  auto visit = [&](int next) {
-    if (reached[next] || pixels[next] == border) return;
-    reached[next] = 1;
-    waiting.push_back(next);
+FUZZ_MODEL std::vector<std::uint8_t> flood(const std::vector<std::uint8_t>& screen, int start_x,
+                                           int start_y, int border) {
+  std::vector<std::uint8_t> reached_pixels(screen.size(), 0);
+  std::vector<int> waiting_pixels(screen.size());
+  const std::uint8_t* pixels = screen.data();
+  std::uint8_t* reached = reached_pixels.data();
+  int* waiting = waiting_pixels.data();
+  int waiting_count = 0;
+  auto visit = [&](int at) {
+    if (reached[at] || pixels[at] == border) return;
+    reached[at] = 1;
+    waiting[waiting_count++] = at;
   };
-  while (!waiting.empty()) {
-    const int at = waiting.back();
-    waiting.pop_back();
+  visit(start_y * graphics_width + start_x);
+  while (waiting_count > 0) {
+    const int at = waiting[--waiting_count];
     const int x = at % graphics_width;
     if (x > 0) visit(at - 1);
     if (x < graphics_width - 1) visit(at + 1);
     if (at >= graphics_width) visit(at - graphics_width);
     if (at < graphics_width * (graphics_height - 1)) visit(at + graphics_width);
   }
-  return reached;
+  return reached_pixels;
+}
+
+FUZZ_MODEL bool painted_only_reached(const std::vector<std::uint8_t>& before,
+                                     const std::vector<std::uint8_t>& after,
+                                     const std::vector<std::uint8_t>& reached, int paint) {
+  for (std::size_t index = 0, size = after.size(); index < size; ++index) {
+    if (after.data()[index] != before.data()[index] &&
+        (!reached.data()[index] || after.data()[index] != paint)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+FUZZ_MODEL bool painted_all_reached(const std::vector<std::uint8_t>& after,
+                                    const std::vector<std::uint8_t>& reached, int paint) {
+  for (std::size_t index = 0, size = after.size(); index < size; ++index) {
+    if (reached.data()[index] && after.data()[index] != paint) return false;
+  }
+  return true;
 }
 
 // Fills the drawing's own screen from the start point.
@@ -124,21 +179,18 @@ void check_fill(Drawing& drawing, int start_x, int start_y, int paint, int borde
   fuzz::check(!end || end->number == host::failure::out_of_memory,
               "a fill fails only for want of queue room");
   const std::vector<std::uint8_t> reached = flood(drawing.pixels, start_x, start_y, border);
-  for (std::size_t index = 0; index < after.size(); ++index) {
-    if (after[index] != drawing.pixels[index]) {
-      fuzz::check(reached[index], "a fill paints only what a flood fill reaches");
-      fuzz::check(after[index] == paint, "a fill paints in its attribute");
-    }
-    if (paint == border && !end && reached[index]) {
-      fuzz::check(after[index] == paint, "with the paint as border a fill paints all it reaches");
-    }
+  fuzz::check(painted_only_reached(drawing.pixels, after, reached, paint),
+              "a fill paints only what a flood fill reaches, in its attribute");
+  if (paint == border && !end) {
+    fuzz::check(painted_all_reached(after, reached, paint),
+                "with the paint as border a fill paints all a flood fill reaches");
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 8) return 0;
+  if (size < 10) return 0;
   const std::uint8_t flags = data[0];
   const std::uint32_t seed = data[1] | (data[2] << 8);
   // The fill's start: mostly on the screen, now and then off it.
@@ -146,7 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int start_y = static_cast<int>(data[5]) - 28;
   const int paint = data[6] & 3;
   const int border = (data[6] & 0x10) ? paint : (data[6] >> 2) & 3;
-  std::vector<std::string> pieces = fuzz::pieces_of(data + 8, size - 8);
+  // One input in thirty-two fills the open screen, which costs as much as many rooms.
+  const bool room = (flags & 0xE0) != 0xE0 || data[8] >= 64;
+  const int half_width = 1 + data[8] % 48;
+  const int half_height = 1 + data[9] % 32;
+  const Area speckled = room ? clipped(start_x - half_width, start_y - half_height,
+                                       start_x + half_width, start_y + half_height)
+                             : Area{};
+  std::vector<std::string> pieces = fuzz::pieces_of(data + 10, size - 10);
   pieces.resize(4);
   auto variables_of = [&](const std::vector<std::string>& texts) {
     host::Variables variables;
@@ -156,11 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return variables;
   };
 
-  Drawing drawing = draw(pieces[0], variables_of(pieces), flags, seed);
+  Drawing drawing = draw(pieces[0], variables_of(pieces), flags, seed, speckled);
 
   fuzz::Choices choices(seed ^ data[7]);
   const std::vector<std::string> changed = fuzz::with_blanks_and_case(pieces, 3, choices);
-  const Drawing spaced = draw(changed[0], variables_of(changed), flags, seed);
+  const Drawing spaced = draw(changed[0], variables_of(changed), flags, seed, speckled);
   fuzz::check(spaced.pixels == drawing.pixels, "blanks and case change no pixel");
   fuzz::check(spaced.pen == drawing.pen && spaced.fraction == drawing.fraction,
               "blanks and case leave the pen where it was");
@@ -168,6 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(same_figure(spaced.figure, drawing.figure), "blanks and case change no setting");
   fuzz::check(fuzz::same_end(spaced.end, drawing.end), "blanks and case change no failure");
 
+  if (room) {
+    wall_in(drawing.graphics, start_x - half_width - 1, start_y - half_height - 1,
+            start_x + half_width + 1, start_y + half_height + 1, border);
+    drawing.pixels = pixels_of(drawing.graphics);
+  }
   check_fill(drawing, start_x, start_y, paint, border);
   return 0;
 }
