@@ -152,25 +152,7 @@ void RealMachine::write_stdout(std::string_view bytes) {
 }
 
 bool RealMachine::read_stdin_line(std::string& line) {
-  for (;;) {
-    const std::size_t end = stdin_buffer_.find('\n');
-    if (end != std::string::npos || (stdin_ended_ && !stdin_buffer_.empty())) {
-      const std::size_t length = end == std::string::npos ? stdin_buffer_.size() : end;
-      line = stdin_buffer_.substr(0, length);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      stdin_buffer_.erase(0, end == std::string::npos ? length : length + 1);
-      return true;
-    }
-    if (stdin_ended_) return false;
-    char bytes[4096];
-    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      stdin_ended_ = true;
-    } else {
-      stdin_buffer_.append(bytes, static_cast<std::size_t>(count));
-    }
-  }
+  return stdin_lines_.read_line(line);
 }
 
 ProgramStart RealMachine::run_program(const std::string& path, const std::string& tail,
@@ -200,6 +182,7 @@ ProgramStart RealMachine::run_program(const std::string& path, const std::string
   ChildStreams streams;
   if (!stdin_is_console_) {
     streams.input = ChildInput::standard_input;
+    stdin_lines_.child_starts();
   } else if (!reader_ && window_ == nullptr) {
     streams.input = ChildInput::nothing;
   }

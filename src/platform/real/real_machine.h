@@ -8,6 +8,8 @@
 // found by finish() or the destructor, and by the signal handlers on every other way out.
 #pragma once
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,7 @@
 
 #include "platform/machine.h"
 #include "platform/real/display.h"
+#include "platform/real/input_lines.h"
 #include "platform/real/posix_clock.h"
 #include "platform/real/real_machine_options.h"
 #include "platform/real/terminal/keyboard.h"
@@ -61,7 +64,7 @@ class RealMachine : public Machine {
   bool stdout_is_console() const override { return stdout_is_console_; }
   void write_stdout(std::string_view bytes) override;
   bool read_stdin_line(std::string& line) override;
-  bool stdin_ended() const override { return stdin_ended_ && stdin_buffer_.empty(); }
+  bool stdin_ended() const override { return stdin_lines_.ended(); }
 
   std::vector<std::string> environment() const override { return process_environment(); }
   ProgramStart run_program(const std::string& path, const std::string& tail,
@@ -92,8 +95,7 @@ class RealMachine : public Machine {
   WindowDisplay* window_ = nullptr;  // the display, when it is a window
   std::function<void()> on_close_;
   std::unique_ptr<TerminalKeyboard> reader_;
-  std::string stdin_buffer_;  // read from standard input, not yet handed out as lines
-  bool stdin_ended_ = false;
+  InputLines stdin_lines_{STDIN_FILENO};
   bool ticks_started_ = false;
   bool finished_ = false;
 

@@ -1,5 +1,6 @@
 #include "platform/real/real_machine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -222,6 +223,30 @@ TEST(RealMachine, ProgramsRunAndTheirStartIsReported) {
   EXPECT_EQ(machine.run_program("\\COMMAND.COM", "/C DATE\r", console),
             ProgramStart::not_startable);
   EXPECT_EQ(console.changes, 0);
+  unsetenv("RECORDER_OUTPUT");
+  std::system((std::string("rm -rf ") + pattern).c_str());
+}
+
+TEST(RealMachine, AProgramStartedOnInputAtItsEndMeetsTheEnd) {
+  // The child shares standard input; with nothing left of it, the child's first read meets the
+  // end, as the built-in processor's would.
+  char pattern[] = "/tmp/real_machine_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  setenv("RECORDER_OUTPUT", (std::string(pattern) + "/record.txt").c_str(), 1);
+  const int saved_stdin = dup(STDIN_FILENO);
+  const int null_device = open("/dev/null", O_RDONLY);
+  dup2(null_device, STDIN_FILENO);
+  close(null_device);
+  {
+    TickRecord record;
+    RealMachine machine(quiet_options(record));
+    FixedConsole console;
+    EXPECT_FALSE(machine.stdin_ended());
+    EXPECT_EQ(machine.run_program(ARGV_RECORDER, "/C DATE\r", console), ProgramStart::started);
+    EXPECT_TRUE(machine.stdin_ended());
+  }
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
   unsetenv("RECORDER_OUTPUT");
   std::system((std::string("rm -rf ") + pattern).c_str());
 }
