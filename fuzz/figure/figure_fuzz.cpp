@@ -198,13 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int start_y = static_cast<int>(data[5]) - 28;
   const int paint = data[6] & 3;
   const int border = (data[6] & 0x10) ? paint : (data[6] >> 2) & 3;
-  // One input in thirty-two fills the open screen, which costs as much as many rooms.
+  // One input in thirty-two fills the open screen, which costs as much as many rooms; only
+  // rooms are speckled, as a speckled screen costs a hundred times more again.
   const bool room = (flags & 0xE0) != 0xE0 || data[8] >= 64;
   const int half_width = 1 + data[8] % 48;
   const int half_height = 1 + data[9] % 32;
-  const Area speckled = room ? clipped(start_x - half_width, start_y - half_height,
-                                       start_x + half_width, start_y + half_height)
-                             : Area{};
+  const std::uint8_t drawing_flags = room ? flags : flags & ~1;
+  const Area speckled = clipped(start_x - half_width, start_y - half_height, start_x + half_width,
+                                start_y + half_height);
   std::vector<std::string> pieces = fuzz::pieces_of(data + 10, size - 10);
   pieces.resize(4);
   auto variables_of = [&](const std::vector<std::string>& texts) {
@@ -215,11 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return variables;
   };
 
-  Drawing drawing = draw(pieces[0], variables_of(pieces), flags, seed, speckled);
+  Drawing drawing = draw(pieces[0], variables_of(pieces), drawing_flags, seed, speckled);
 
   fuzz::Choices choices(seed ^ data[7]);
   const std::vector<std::string> changed = fuzz::with_blanks_and_case(pieces, 3, choices);
-  const Drawing spaced = draw(changed[0], variables_of(changed), flags, seed, speckled);
+  const Drawing spaced = draw(changed[0], variables_of(changed), drawing_flags, seed, speckled);
   fuzz::check(spaced.pixels == drawing.pixels, "blanks and case change no pixel");
   fuzz::check(spaced.pen == drawing.pen && spaced.fraction == drawing.fraction,
               "blanks and case leave the pen where it was");
