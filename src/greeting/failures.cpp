@@ -22,11 +22,13 @@ int Failures::finish(const host::RunEnd& end) {
       screen_.line_end();
       write_characters(report_line(end));
       screen_.line_end();
+      keep_on_console(report_line(end));
       break;
     case host::RunEnd::Kind::break_key:
       keyboard.flush();
       keyboard.clear_break();
       write_characters("*Break*");
+      keep_on_console("*Break*");
       break;
     case host::RunEnd::Kind::normal:
       break;
@@ -37,6 +39,11 @@ int Failures::finish(const host::RunEnd& end) {
   screen_.finish_run();
   machine_.present_pending();
   return 0;
+}
+
+void Failures::keep_on_console(std::string_view line) {
+  // Redirected output holds the line already; the screen never showed it.
+  if (machine_.stdout_is_console()) machine_.keep_after_run(line);
 }
 
 void Failures::write_characters(std::string_view text) {

@@ -28,6 +28,9 @@ class Failures {
  private:
   // Writes text one character at a time, as a console writes it: no fitting to the line.
   void write_characters(std::string_view text);
+  // Asks the machine to show `line` again once the run's screen is gone, when the screen
+  // showed it.
+  void keep_on_console(std::string_view line);
   void key_wait();
 
   platform::Machine& machine_;

@@ -131,6 +131,10 @@ class Machine {
   virtual void present(const Frame& frame) = 0;
   void attach_frame_source(FrameSource* source) { frame_source_ = source; }
   void present_pending();
+  // A line the screen showed that the user must still see once the run is over (a failure's
+  // report, "*Break*"). A display that gives the user's own screen back when the run ends
+  // prints these lines there, once, in plain text and in the order they came.
+  virtual void keep_after_run(std::string_view line) = 0;
 
   // Console.
   virtual bool stdin_is_console() const = 0;

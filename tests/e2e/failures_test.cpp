@@ -43,6 +43,8 @@ TEST(Failures, ReportOnTheConsoleThenTheKeyWait) {
   EXPECT_EQ(trimmed(rows[1]), expected_line);
   EXPECT_EQ(trimmed(rows[2]), "");
   EXPECT_EQ(trimmed(rows[3]), "Hit any key to return to system");
+  // The report, not the prompt, is what the user still sees once the screen is given back.
+  EXPECT_EQ(simulation.machine->kept_lines(), std::vector<std::string>{expected_line});
   // The wait lasted until the key came.
   EXPECT_GE(simulation.machine->virtual_seconds(), 1.0);
   nlohmann::ordered_json json = app::summary(simulation);
@@ -68,6 +70,8 @@ TEST(Failures, RedirectedOutputGetsTheReportAndThereIsNoWait) {
             "abc\r\nIllegal function call in module GREETING at address " +
                 host::location_text(simulation.outcome.end.location) + "\r\n");
   EXPECT_EQ(simulation.machine->virtual_seconds(), 0.0);
+  // The file holds the report; the screen never showed it, so there is nothing to show again.
+  EXPECT_TRUE(simulation.machine->kept_lines().empty());
 }
 
 TEST(Failures, RedirectedInputAlsoSkipsTheWait) {
@@ -90,6 +94,7 @@ TEST(Failures, BreakWritesItsMarkAtTheCursorThenWaits) {
   std::vector<std::string> rows = screen_rows(simulation);
   EXPECT_EQ(trimmed(rows[0]), "abc*Break*");
   EXPECT_EQ(trimmed(rows[1]), "Hit any key to return to system");
+  EXPECT_EQ(simulation.machine->kept_lines(), std::vector<std::string>{"*Break*"});
   EXPECT_EQ(app::summary(simulation)["end"], "break");
 }
 
@@ -126,6 +131,7 @@ TEST(Failures, NormalEndPrintsNothingAndDoesNotWait) {
   EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
   EXPECT_EQ(trimmed(screen_rows(simulation)[0]), "abc");
   EXPECT_EQ(trimmed(screen_rows(simulation)[1]), "");
+  EXPECT_TRUE(simulation.machine->kept_lines().empty());
 }
 
 // A broken rule of the program's own parts is no failure of the run: it goes through the run's

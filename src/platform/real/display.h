@@ -1,5 +1,7 @@
-// What shows the program's frames on the real machine: a terminal, or nothing at all.
+// What shows the program's frames on the real machine: a terminal, a window, or nothing at all.
 #pragma once
+
+#include <string_view>
 
 #include "platform/frames.h"
 #include "platform/machine.h"
@@ -19,7 +21,10 @@ class Display {
   // column), and takes it back, drawing the last frame afresh.
   virtual void lend(int row, int column) = 0;
   virtual void take_back(Cycles now) = 0;
-  // Leaves the screen to the shell: the last picture stays, the cursor is shown.
+  // A line the user must still see after the run (see Machine::keep_after_run). A display that
+  // leaves nothing behind when it finishes has nowhere to show it and lets it go.
+  virtual void keep_after_run(std::string_view) {}
+  // Gives the screen back to the shell, the cursor shown.
   virtual void finish() = 0;
 };
 

@@ -4,7 +4,7 @@
 //
 // The program's thread waits on a condition variable that the keyboard reader, the tick source
 // and the signal events wake, or, with a window, in the window's event wait, which the same
-// wake-ups end: a waiting program uses no processor time. The terminal is put back as it was
+// wake-ups end: a waiting program uses no processor time. The terminal is given back as it was
 // found by finish() or the destructor, and by the signal handlers on every other way out.
 #pragma once
 
@@ -59,6 +59,7 @@ class RealMachine : public Machine {
   DisplayClass display_class() const override { return display_class_; }
   TextModeFound text_mode_found() const override;
   void present(const Frame& frame) override;
+  void keep_after_run(std::string_view line) override { display_->keep_after_run(line); }
 
   bool stdin_is_console() const override { return stdin_is_console_; }
   bool stdout_is_console() const override { return stdout_is_console_; }

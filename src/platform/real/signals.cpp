@@ -26,33 +26,11 @@ constexpr int helper_blocked_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,  S
                                           SIGUSR2, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
 
 constexpr std::size_t leave_capacity = 256;
+constexpr std::size_t parting_capacity = 1024;
 // How long a handler on another thread lets the main thread finish writing a frame. A terminal
 // that takes no output (a stopped terminal, a full pipe) must not keep the program from ending.
 constexpr long frame_wait_nanoseconds = 200'000'000;
 constexpr std::size_t alternate_stack_bytes = 64 * 1024;
-
-// Everything the handlers use. Static because a handler can reach nothing else.
-struct HandlerState {
-  std::atomic<bool> active{false};
-  std::atomic<bool> lent{false};
-  std::atomic<bool> writing_frame{false};
-  bool exit_hook_registered = false;
-  int fd = -1;
-  termios saved{};
-  termios raw{};
-  char leave[2][leave_capacity]{};
-  std::atomic<std::size_t> leave_length[2]{};
-  std::atomic<int> leave_current{0};
-  std::atomic<bool> resized{false};
-  std::atomic<bool> continued{false};
-  int wake_read = -1;
-  int wake_write = -1;
-  struct sigaction previous[NSIG] {};
-  stack_t previous_stack{};
-  alignas(16) char alternate_stack[alternate_stack_bytes];
-};
-
-HandlerState state;
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -64,10 +42,63 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Puts the terminal back: the leave bytes, then the modes found at start. A terminal lent to a
-// child is left alone: it is in the modes found at start already, unless the child has set
-// modes of its own, and its screen is the child's.
-void restore_terminal() {
+// Bytes the main thread changes while a handler on another thread may be writing them: the
+// new text goes into the copy the handlers are not reading, then becomes the current one.
+template <std::size_t capacity>
+struct SwappedText {
+  char bytes[2][capacity]{};
+  std::atomic<std::size_t> length[2]{};
+  std::atomic<int> current{0};
+
+  void set(std::string_view text) {
+    const int next = 1 - current.load();
+    const std::size_t kept = text.size() < capacity ? text.size() : capacity;
+    std::memcpy(bytes[next], text.data(), kept);
+    length[next].store(kept);
+    current.store(next);
+  }
+  void clear() {
+    length[0].store(0);
+    length[1].store(0);
+  }
+  void write_to(int fd) const {
+    const int shown = current.load();
+    write_all(fd, bytes[shown], length[shown].load());
+  }
+};
+
+// Everything the handlers use. Static because a handler can reach nothing else.
+struct HandlerState {
+  std::atomic<bool> active{false};
+  std::atomic<bool> lent{false};
+  std::atomic<bool> writing_frame{false};
+  bool exit_hook_registered = false;
+  int fd = -1;
+  termios saved{};
+  termios raw{};
+  SwappedText<leave_capacity> leave;
+  SwappedText<parting_capacity> parting;
+  std::atomic<bool> resized{false};
+  std::atomic<bool> continued{false};
+  std::atomic<unsigned> continues{0};         // SIGCONT handled, counted
+  std::atomic<bool> stop_whole_group{false};  // the next stop is Ctrl+Z's
+  int wake_read = -1;
+  int wake_write = -1;
+  struct sigaction previous[NSIG] {};
+  stack_t previous_stack{};
+  alignas(16) char alternate_stack[alternate_stack_bytes];
+};
+
+HandlerState state;
+
+// A stop gives the terminal back for a while; every other way out gives it back for good, and
+// then the parting lines follow.
+enum class Leaving { for_a_stop, for_good };
+
+// Puts the terminal back: the leave bytes, the parting lines when leaving for good, then the
+// modes found at start. A terminal lent to a child is left alone: it is in the modes found at
+// start already, unless the child has set modes of its own, and its screen is the child's.
+void restore_terminal(Leaving leaving) {
   if (!state.active.load() || state.lent.load()) return;
   // The main thread holds these signals off while it writes a frame, so a handler that runs
   // meanwhile runs on a thread of the tick source: it lets the frame end first.
@@ -77,8 +108,8 @@ void restore_terminal() {
     nanosleep(&pause_time, nullptr);
     waited += pause_time.tv_nsec;
   }
-  const int current = state.leave_current.load();
-  write_all(state.fd, state.leave[current], state.leave_length[current].load());
+  state.leave.write_to(state.fd);
+  if (leaving == Leaving::for_good) state.parting.write_to(state.fd);
   tcsetattr(state.fd, TCSANOW, &state.saved);
 }
 
@@ -102,8 +133,18 @@ void unblock(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The program runs on: the terminal in the program's modes again, and the display told to draw
+// its picture afresh.
+void take_terminal_back() {
+  if (state.active.load() && !state.lent.load()) {
+    tcsetattr(state.fd, TCSANOW, &state.raw);
+    state.continued.store(true);
+    wake();
+  }
+}
+
 void on_ending_signal(int signal_number) {
-  restore_terminal();
+  restore_terminal(Leaving::for_good);
   state.active.store(false);
   set_default(signal_number);
   unblock(signal_number);
@@ -113,7 +154,7 @@ void on_ending_signal(int signal_number) {
 
 void on_fault(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  restore_terminal();
+  restore_terminal(Leaving::for_good);
   state.active.store(false);
   // Whatever handled the fault before (a sanitizer, say) gets it next; else the default.
   struct sigaction next = state.previous[signal_number];
@@ -141,22 +182,31 @@ void install_stop_handler() {
 
 void on_stop(int) {
   const int saved_errno = errno;
-  restore_terminal();
+  restore_terminal(Leaving::for_a_stop);
+  const unsigned continues_before = state.continues.load();
   set_default(SIGTSTP);
   unblock(SIGTSTP);
-  raise(SIGTSTP);
-  // Running again: SIGCONT's handler has taken the terminal back.
+  // Ctrl+Z stops the whole process group, as the terminal itself does in its usual modes: a
+  // program that started this one and waits for it (faketime, say) stops too, and only then
+  // does the shell take the terminal back. It is stopped only now, with the terminal back in
+  // order, so the shell's "Stopped" comes after the user's screen is back.
+  if (state.stop_whole_group.exchange(false)) {
+    kill(0, SIGTSTP);
+  } else {
+    raise(SIGTSTP);
+  }
+  // Running again, and SIGCONT's handler has taken the terminal back. But a process group that
+  // no shell looks after (the first program of a terminal window, say) is not stopped at all:
+  // the system drops the signal, and the program takes the terminal back itself.
+  if (state.continues.load() == continues_before) take_terminal_back();
   install_stop_handler();
   errno = saved_errno;
 }
 
 void on_continue(int) {
   const int saved_errno = errno;
-  if (state.active.load() && !state.lent.load()) {
-    tcsetattr(state.fd, TCSANOW, &state.raw);
-    state.continued.store(true);
-    wake();
-  }
+  state.continues.fetch_add(1);
+  take_terminal_back();
   errno = saved_errno;
 }
 
@@ -178,7 +228,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
 
 // An exit() that skips the machine's destructor still leaves the terminal as it was found.
 void restore_at_exit() {
-  restore_terminal();
+  restore_terminal(Leaving::for_good);
 }
 
 void fill_set(sigset_t& set, const int* begin, const int* end) {
@@ -197,8 +247,8 @@ TerminalSignals::TerminalSignals(int fd, const termios& saved, const termios& ra
   state.lent.store(false);
   state.resized.store(false);
   state.continued.store(false);
-  state.leave_length[0].store(0);
-  state.leave_length[1].store(0);
+  state.leave.clear();
+  state.parting.clear();
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
     state.wake_read = pipe_ends[0];
@@ -246,12 +296,11 @@ TerminalSignals::~TerminalSignals() {
 }
 
 void TerminalSignals::set_leave_sequence(std::string_view bytes) {
-  // Written into the copy the handlers are not reading, then made the current one.
-  const int next = 1 - state.leave_current.load();
-  const std::size_t length = bytes.size() < leave_capacity ? bytes.size() : leave_capacity;
-  std::memcpy(state.leave[next], bytes.data(), length);
-  state.leave_length[next].store(length);
-  state.leave_current.store(next);
+  state.leave.set(bytes);
+}
+
+void TerminalSignals::set_parting_text(std::string_view bytes) {
+  state.parting.set(bytes);
 }
 
 void TerminalSignals::set_lent(bool lent) {
@@ -278,7 +327,7 @@ SignalEvents TerminalSignals::take_events() {
 
 void TerminalSignals::restore() {
   SignalBlock block;
-  restore_terminal();
+  restore_terminal(Leaving::for_good);
   state.active.store(false);
 }
 
@@ -303,6 +352,7 @@ ThreadSignalMask::~ThreadSignalMask() {
 }
 
 void suspend_process() {
+  state.stop_whole_group.store(true);
   kill(getpid(), SIGTSTP);
 }
 

@@ -32,8 +32,11 @@ class TerminalSignals {
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   // The bytes written to the terminal before its modes are put back: colours reset, cursor
-  // shown and placed. Called with the signals blocked (see SignalBlock).
+  // shown, the user's own screen back. Called with the signals blocked (see SignalBlock).
   void set_leave_sequence(std::string_view bytes);
+  // What is written after the leave sequence when the program ends, however it ends, but not
+  // when it only stops: the lines the user must still see. Called with the signals blocked.
+  void set_parting_text(std::string_view bytes);
   // Set while the main thread writes a frame's bytes.
   void set_writing_frame(bool writing);
   // While the terminal is lent to a child program, stopping and continuing leave its modes to
@@ -74,7 +77,8 @@ class ThreadSignalMask {
   sigset_t previous_;
 };
 
-// Stops the process as Ctrl+Z does in a shell: the SIGTSTP handler puts the terminal back first.
+// Stops the process's whole process group as Ctrl+Z does in a shell, once the SIGTSTP handler
+// has put the terminal back. A SIGTSTP from elsewhere stops this process alone.
 void suspend_process();
 
 }  // namespace platform::real

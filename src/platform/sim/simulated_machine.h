@@ -81,6 +81,7 @@ class SimulatedMachine : public Machine {
   DisplayClass display_class() const override { return config_.display; }
   TextModeFound text_mode_found() const override { return config_.text_mode; }
   void present(const Frame& frame) override;
+  void keep_after_run(std::string_view line) override { kept_lines_.emplace_back(line); }
 
   bool stdin_is_console() const override { return !config_.stdin_text.has_value(); }
   bool stdout_is_console() const override { return !config_.stdout_redirected; }
@@ -97,6 +98,7 @@ class SimulatedMachine : public Machine {
   const std::vector<ToneEvent>& tones() const { return tones_; }
   const std::string& stdout_bytes() const { return stdout_; }
   const std::vector<ProgramRecord>& programs() const { return programs_; }
+  const std::vector<std::string>& kept_lines() const { return kept_lines_; }
   bool ticks_running() const { return tick_handler_ != nullptr; }
   double virtual_seconds() const { return static_cast<double>(now_) / cycles_per_second; }
 
@@ -129,6 +131,7 @@ class SimulatedMachine : public Machine {
   std::vector<ToneEvent> tones_;
   std::string stdout_;
   std::vector<ProgramRecord> programs_;
+  std::vector<std::string> kept_lines_;
 };
 
 }  // namespace platform::sim

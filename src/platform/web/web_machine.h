@@ -59,6 +59,8 @@ class WebMachine : public Machine {
   DisplayClass display_class() const override { return DisplayClass::vga; }
   TextModeFound text_mode_found() const override { return {}; }
   void present(const Frame& frame) override { display_.add(now_, frame); }
+  // The page goes on showing the run's last screen, where the line stands already.
+  void keep_after_run(std::string_view) override {}
 
   // The page is the console, and it has no other handles and no environment.
   bool stdin_is_console() const override { return true; }

@@ -1,7 +1,9 @@
 #include "platform/real/terminal/display.h"
 
 #include "platform/raster/blink.h"
+#include "platform/real/code_page_text.h"
 #include "platform/real/terminal/probe.h"
+#include "platform/real/terminal/sequences.h"
 
 namespace platform::real {
 
@@ -9,50 +11,61 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options
     : session_(session),
       renderer_(options),
       picture_(PictureOptions{session.pictures(), options.depth, options.synchronized_output}),
-      size_(session.size()) {}
+      size_(session.size()) {
+  session_.write_frame(sequences::enter_alternate_screen, leave_sequence());
+}
 
 void TerminalDisplay::draw(Cycles now) {
   if (!frame_) return;
+  std::string bytes;
+  if (enter_pending_) bytes = sequences::enter_alternate_screen;
+  enter_pending_ = false;
   if (const TextFrame* text = std::get_if<TextFrame>(&*frame_)) {
     blink_visible_ = raster::blink_visible_at(now);
-    std::string bytes = picture_.take_down();
+    bytes += picture_.take_down();
     bytes += renderer_.render(*text, size_, blink_visible_);
-    session_.write_frame(bytes, renderer_.leave_sequence());
   } else {
     // The text shadow no longer says what the terminal shows: the next text frame starts over.
     renderer_.forget();
-    session_.write_frame(picture_.render(std::get<GraphicsFrame>(*frame_), size_,
-                                         terminal_cell_pixels(session_.fd())),
-                         picture_.leave_sequence());
+    bytes += picture_.render(std::get<GraphicsFrame>(*frame_), size_,
+                             terminal_cell_pixels(session_.fd()));
   }
+  session_.write_frame(bytes, leave_sequence());
 }
 
-void TerminalDisplay::forget() {
-  renderer_.forget();
-  picture_.forget();
+bool TerminalDisplay::take_events() {
+  const SignalEvents events = session_.signals().take_events();
+  if (events.resized) size_ = session_.size();
+  if (events.continued) {
+    // The stop gave the user's screen back: the alternate screen is entered again, and drawn
+    // afresh, since a terminal may clear it meanwhile.
+    enter_pending_ = true;
+    renderer_.forget();
+    picture_.forget();
+  }
+  return events.resized || events.continued;
 }
 
 std::string TerminalDisplay::leave_sequence() const {
-  if (frame_ && std::holds_alternative<GraphicsFrame>(*frame_)) return picture_.leave_sequence();
-  return renderer_.leave_sequence();
+  std::string out = frame_ && std::holds_alternative<GraphicsFrame>(*frame_)
+                        ? picture_.leave_sequence()
+                        : renderer_.leave_sequence();
+  out += sequences::leave_alternate_screen;
+  return out;
 }
 
 void TerminalDisplay::show(const Frame& frame, Cycles now) {
-  const SignalEvents events = session_.signals().take_events();
-  if (events.resized) size_ = session_.size();
-  if (events.continued) forget();
+  take_events();
   frame_ = frame;
   draw(now);
 }
 
 void TerminalDisplay::update(Cycles now) {
-  const SignalEvents events = session_.signals().take_events();
-  if (events.resized) size_ = session_.size();
-  if (events.continued) forget();
+  const bool redraw = take_events();
   const bool blink_turned = renderer_.shows_blinking_cells() &&
                             raster::blink_visible_at(now) != blink_visible_ && frame_ &&
                             std::holds_alternative<TextFrame>(*frame_);
-  if (events.resized || events.continued || blink_turned) draw(now);
+  if (redraw || blink_turned) draw(now);
 }
 
 Cycles TerminalDisplay::next_update(Cycles now) const {
@@ -64,15 +77,27 @@ Cycles TerminalDisplay::next_update(Cycles now) const {
 
 void TerminalDisplay::lend(int row, int column) {
   session_.write_frame(picture_.take_down() + renderer_.handover_sequence(row, column),
-                       renderer_.leave_sequence());
-  forget();
+                       leave_sequence());
+  renderer_.forget();
+  picture_.forget();
 }
 
 void TerminalDisplay::take_back(Cycles now) {
   // The child may have drawn anywhere and left any colours: everything is drawn afresh.
-  forget();
+  renderer_.forget();
+  picture_.forget();
   size_ = session_.size();
   draw(now);
+}
+
+void TerminalDisplay::keep_after_run(std::string_view line) {
+  // On the user's screen in the terminal's own colours, each on a line of its own.
+  if (parting_text_.empty()) parting_text_ = sequences::reset_colours;
+  for (char character : line) {
+    append_code_page_character(parting_text_, static_cast<std::uint8_t>(character));
+  }
+  parting_text_ += "\r\n";
+  session_.set_parting_text(parting_text_);
 }
 
 void TerminalDisplay::finish() {

@@ -1,8 +1,13 @@
 // Frames on a terminal: the renderer's bytes written in one go, blinking cells redrawn as the
 // phase turns, and a fresh picture after a resize or a stop.
+//
+// The program draws on the terminal's alternate screen, so the user's own screen and scrollback
+// come back as they were when the run ends or stops, however it does. The lines that must
+// outlive the run are printed once on the user's screen after it is back.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/real/display.h"
 #include "platform/real/terminal/picture/picture.h"
@@ -13,6 +18,7 @@ namespace platform::real {
 
 class TerminalDisplay : public Display {
  public:
+  // Switches the terminal to the alternate screen at once.
   TerminalDisplay(TerminalSession& session, RenderOptions options);
 
   void show(const Frame& frame, Cycles now) override;
@@ -20,11 +26,13 @@ class TerminalDisplay : public Display {
   Cycles next_update(Cycles now) const override;
   void lend(int row, int column) override;
   void take_back(Cycles now) override;
+  void keep_after_run(std::string_view line) override;
   void finish() override;
 
  private:
   void draw(Cycles now);
-  void forget();
+  // Takes the signals' news; true when the picture must be drawn again.
+  bool take_events();
   std::string leave_sequence() const;
 
   TerminalSession& session_;
@@ -32,7 +40,9 @@ class TerminalDisplay : public Display {
   TerminalPicture picture_;
   TerminalSize size_;
   std::optional<Frame> frame_;
-  bool blink_visible_ = true;  // the phase the last drawing used
+  bool blink_visible_ = true;   // the phase the last drawing used
+  bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
+  std::string parting_text_;    // the kept lines, as they are written after the run
 };
 
 }  // namespace platform::real

@@ -13,6 +13,10 @@ inline constexpr const char* show_cursor = "\x1b[?25h";
 inline constexpr const char* begin_synchronized = "\x1b[?2026h";
 inline constexpr const char* end_synchronized = "\x1b[?2026l";
 inline constexpr const char* top_left = "\x1b[1;1H";
+// The alternate screen: entering it saves the cursor and shows a blank screen of its own;
+// leaving it shows the user's screen and scrollback again as they were, the cursor where it was.
+inline constexpr const char* enter_alternate_screen = "\x1b[?1049h";
+inline constexpr const char* leave_alternate_screen = "\x1b[?1049l";
 
 inline void append_position(std::string& out, int row, int column) {
   out += "\x1b[";

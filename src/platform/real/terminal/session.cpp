@@ -110,6 +110,12 @@ void TerminalSession::write_frame(std::string_view bytes, std::string_view leave
   signals_->set_writing_frame(false);
 }
 
+void TerminalSession::set_parting_text(std::string_view bytes) {
+  if (!started_ || finished_) return;
+  SignalBlock block;
+  signals_->set_parting_text(bytes);
+}
+
 void TerminalSession::lend() {
   if (!started_ || finished_) return;
   SignalBlock block;

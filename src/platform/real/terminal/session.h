@@ -55,6 +55,10 @@ class TerminalSession {
   // the leave sequence that goes with the new picture.
   void write_frame(std::string_view bytes, std::string_view leave_sequence);
 
+  // What is written after the leave sequence once the terminal is given back for good, on the
+  // normal end and on every other way out, but not when the program only stops.
+  void set_parting_text(std::string_view bytes);
+
   // Hands the terminal to a child program in the modes found at start, and takes it back.
   void lend();
   void take_back();

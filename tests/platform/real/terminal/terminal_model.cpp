@@ -59,6 +59,38 @@ void TerminalModel::put(char32_t glyph) {
   }
 }
 
+void TerminalModel::line_feed() {
+  wrap_pending_ = false;
+  if (row_ < rows_) {
+    ++row_;
+    return;
+  }
+  cells_.erase(cells_.begin(), cells_.begin() + columns_);
+  cells_.insert(cells_.end(), static_cast<std::size_t>(columns_),
+                ModelCell{U' ', ModelColour{}, background_});
+}
+
+void TerminalModel::switch_screen(bool alternate) {
+  if (alternate == alternate_screen_) return;
+  alternate_screen_ = alternate;
+  wrap_pending_ = false;
+  if (alternate) {
+    // The cursor and the colours are saved with the user's screen; the alternate one is blank.
+    saved_cells_ = cells_;
+    saved_row_ = row_;
+    saved_column_ = column_;
+    saved_foreground_ = foreground_;
+    saved_background_ = background_;
+    cells_.assign(cells_.size(), ModelCell{});
+  } else {
+    cells_ = saved_cells_;
+    row_ = saved_row_;
+    column_ = saved_column_;
+    foreground_ = saved_foreground_;
+    background_ = saved_background_;
+  }
+}
+
 void TerminalModel::control_sequence(std::string_view parameters, char final_byte) {
   const std::string text(parameters);
   if (final_byte == 'H') {
@@ -78,6 +110,8 @@ void TerminalModel::control_sequence(std::string_view parameters, char final_byt
     ++erases_;
   } else if ((final_byte == 'h' || final_byte == 'l') && text == "?25") {
     cursor_visible_ = final_byte == 'h';
+  } else if ((final_byte == 'h' || final_byte == 'l') && text == "?1049") {
+    switch_screen(final_byte == 'h');
   } else if ((final_byte == 'h' || final_byte == 'l') && text == "?2026") {
     synchronized_ = final_byte == 'h';
   } else if (final_byte == 'm') {
@@ -145,8 +179,7 @@ void TerminalModel::feed(std::string_view bytes) {
       wrap_pending_ = false;
       ++i;
     } else if (byte == '\n') {
-      if (row_ < rows_) ++row_;
-      wrap_pending_ = false;
+      line_feed();
       ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
       unexpected_.push_back("control byte " + std::to_string(byte));

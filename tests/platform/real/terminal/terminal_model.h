@@ -1,7 +1,8 @@
 // A small terminal for the tests: it takes the bytes the renderer writes (cursor moves, SGR
-// colours, erase, UTF-8 characters, cursor and synchronized-output modes) and keeps the grid
-// they make, so a test can compare what a terminal would show with the frame. Any byte or
-// sequence outside that set is recorded as unexpected.
+// colours, erase, UTF-8 characters, cursor and synchronized-output modes, the alternate screen)
+// and keeps the grid they make, so a test can compare what a terminal would show with the frame.
+// A line feed on the last row scrolls the screen up. Any byte or sequence outside that set is
+// recorded as unexpected.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ModelCell {
   char32_t glyph = U' ';
   ModelColour foreground;
   ModelColour background;
+  friend bool operator==(const ModelCell&, const ModelCell&) = default;
 };
 
 // The colour of a 256-colour table entry from 16 up, by the table's usual definition.
@@ -42,6 +44,8 @@ class TerminalModel {
   bool cursor_visible() const { return cursor_visible_; }
   bool synchronized() const { return synchronized_; }
   int erases() const { return erases_; }
+  // Whether the alternate screen is shown; the user's screen waits behind it, unchanged.
+  bool alternate_screen() const { return alternate_screen_; }
   const std::vector<std::string>& unexpected() const { return unexpected_; }
   // The glyphs of one row as UTF-8.
   std::string row_text(int row) const;
@@ -49,6 +53,8 @@ class TerminalModel {
  private:
   void control_sequence(std::string_view parameters, char final_byte);
   void put(char32_t glyph);
+  void line_feed();
+  void switch_screen(bool alternate);
 
   int rows_;
   int columns_;
@@ -61,6 +67,13 @@ class TerminalModel {
   bool cursor_visible_ = true;
   bool synchronized_ = false;
   int erases_ = 0;
+  bool alternate_screen_ = false;
+  // While the alternate screen is shown: the user's screen, and its cursor and colours.
+  std::vector<ModelCell> saved_cells_;
+  int saved_row_ = 1;
+  int saved_column_ = 1;
+  ModelColour saved_foreground_;
+  ModelColour saved_background_;
   std::vector<std::string> unexpected_;
   std::string pending_;  // an unfinished UTF-8 character or sequence
 };
