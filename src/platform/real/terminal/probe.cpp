@@ -36,10 +36,9 @@ TerminalEnvironment terminal_environment_from(const std::vector<std::string>& en
     if (!value_of(entry, "TMUX").empty() || !value_of(entry, "STY").empty()) {
       environment.multiplexer = true;
     }
-    if (!value_of(entry, "XTERM_VERSION").empty()) environment.xterm = true;
     const std::string_view symbols = value_of(entry, "GREETING_SYMBOLS");
     if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
-    if (symbols == "half") environment.symbols_asked = BlockSymbols::half_blocks;
+    if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
   }
   return environment;
 }
@@ -205,11 +204,8 @@ PictureSupport picture_support_for(const TerminalEnvironment& environment,
   const bool pictures_pass = !environment.linux_console && !environment.multiplexer;
   support.sixel = pictures_pass && answers.sixel();
   support.kitty = pictures_pass && answers.kitty();
-  if (environment.symbols_asked) {
-    support.symbols = *environment.symbols_asked;
-  } else if (environment.linux_console || environment.xterm) {
-    support.symbols = BlockSymbols::half_blocks;
-  }
+  // No font that Debian installs has the sextants: they are used only when the user says so.
+  support.symbols = environment.symbols_asked.value_or(BlockSymbols::quadrants);
   return support;
 }
 

@@ -22,15 +22,15 @@ namespace platform::real {
 
 // Which block symbols a terminal's font is trusted to have.
 enum class BlockSymbols {
-  sextants,     // space, solid, half blocks and the 2x3 sextants
-  half_blocks,  // space, solid and half blocks, which nearly every font has
+  quadrants,  // space, full and half blocks and the 2x2 quadrants, which the stock fonts have
+  sextants,   // those and the 2x3 sextants, which only some fonts have
 };
 
 // What the terminal can show the graphics screen with.
 struct PictureSupport {
   bool sixel = false;
   bool kitty = false;
-  BlockSymbols symbols = BlockSymbols::sextants;
+  BlockSymbols symbols = BlockSymbols::quadrants;
   friend bool operator==(const PictureSupport&, const PictureSupport&) = default;
 };
 
@@ -38,7 +38,6 @@ struct PictureSupport {
 struct TerminalEnvironment {
   bool linux_console = false;  // TERM=linux: it shows unknown sequences, so nothing is asked
   bool multiplexer = false;    // inside tmux or screen, which pass no pictures through
-  bool xterm = false;          // xterm's own fonts have no sextants
   // GREETING_SYMBOLS=sextant or half: the user's word on the font.
   std::optional<BlockSymbols> symbols_asked;
   friend bool operator==(const TerminalEnvironment&, const TerminalEnvironment&) = default;

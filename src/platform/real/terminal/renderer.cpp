@@ -31,18 +31,15 @@ void TerminalRenderer::compose(const TextFrame& frame, bool blink_visible,
                                std::vector<ShownCell>& target) {
   const TerminalLayout& layout = layout_;
   blinking_shown_ = false;
-  const int area_top = layout.area_top();
-  const int area_bottom = std::min(layout.area_bottom(), size_.rows);
-  const int area_left = layout.area_left();
-  const int area_right = std::min(layout.area_right(), size_.columns);
   if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
 
+  // Every cell of the terminal around the screen shows the border colour.
   ShownCell border_cell;
   border_cell.kind = ShownCell::Kind::coloured;
   border_cell.foreground = border_cell.background = colour_of(frame, frame.border);
 
-  for (int terminal_row = area_top; terminal_row <= area_bottom; ++terminal_row) {
-    for (int terminal_column = area_left; terminal_column <= area_right; ++terminal_column) {
+  for (int terminal_row = 1; terminal_row <= size_.rows; ++terminal_row) {
+    for (int terminal_column = 1; terminal_column <= size_.columns; ++terminal_column) {
       ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
       const int row = layout.first_row + terminal_row - layout.top;
       const int offset = terminal_column - layout.left;
@@ -160,7 +157,7 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
 std::string TerminalRenderer::placement_below_picture() const {
   std::string out;
   if (!drawn_) return out;
-  const int bottom = std::min(layout_.area_bottom(), size_.rows);
+  const int bottom = std::min(layout_.bottom(), size_.rows);
   if (bottom < size_.rows) {
     append_position(out, bottom + 1, 1);
   } else {

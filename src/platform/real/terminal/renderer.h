@@ -42,7 +42,8 @@ class TerminalRenderer {
 
   // What leaves the terminal usable for the shell: colours reset, synchronized output ended,
   // the cursor shown where the last frame's cursor stands or, if it was hidden, at the start of
-  // the line below the picture.
+  // the line below the picture, where the shell goes on on a terminal without an alternate
+  // screen.
   std::string leave_sequence() const;
 
   // What hands the terminal to a child program: colours reset and the cursor shown at the

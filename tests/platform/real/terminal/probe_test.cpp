@@ -215,12 +215,6 @@ TerminalEnvironment multiplexer() {
   environment.multiplexer = true;
   return environment;
 }
-TerminalEnvironment xterm(std::optional<BlockSymbols> symbols_asked = std::nullopt) {
-  TerminalEnvironment environment;
-  environment.xterm = true;
-  environment.symbols_asked = symbols_asked;
-  return environment;
-}
 TerminalEnvironment asking(BlockSymbols symbols) {
   TerminalEnvironment environment;
   environment.symbols_asked = symbols;
@@ -238,8 +232,8 @@ TEST(PictureEnvironment, NamesAreReadFromTheEnvironment) {
       {{"TMUX=/tmp/tmux-0/default,1,0"}, multiplexer()},
       {{"TMUX="}, {}},
       {{"STY=1234.pts-0.host"}, multiplexer()},
-      {{"XTERM_VERSION=XTerm(379)"}, xterm()},
-      {{"GREETING_SYMBOLS=half"}, asking(BlockSymbols::half_blocks)},
+      {{"XTERM_VERSION=XTerm(379)"}, {}},
+      {{"GREETING_SYMBOLS=half"}, asking(BlockSymbols::quadrants)},
       {{"GREETING_SYMBOLS=sextant"}, asking(BlockSymbols::sextants)},
       {{"GREETING_SYMBOLS=braille"}, {}},
       {{"TERMINAL=linux", "XTMUX=1"}, {}},
@@ -260,19 +254,18 @@ TEST(PictureEnvironment, PicturesNeedTheAnswerAndNoMultiplexer) {
     PictureSupport expected;
   };
   const Case cases[] = {
-      {"answered", {}, both, {true, true, BlockSymbols::sextants}},
-      {"not answered", {}, neither, {false, false, BlockSymbols::sextants}},
-      {"inside tmux", multiplexer(), both, {false, false, BlockSymbols::sextants}},
-      {"xterm's fonts", xterm(), neither, {false, false, BlockSymbols::half_blocks}},
-      {"the Linux console", linux_console(), neither, {false, false, BlockSymbols::half_blocks}},
-      {"the user's word over xterm's",
-       xterm(BlockSymbols::sextants),
-       neither,
-       {false, false, BlockSymbols::sextants}},
-      {"the user's word",
-       asking(BlockSymbols::half_blocks),
+      {"answered", {}, both, {true, true, BlockSymbols::quadrants}},
+      {"not answered", {}, neither, {false, false, BlockSymbols::quadrants}},
+      {"inside tmux", multiplexer(), both, {false, false, BlockSymbols::quadrants}},
+      {"the Linux console", linux_console(), neither, {false, false, BlockSymbols::quadrants}},
+      {"the user's word for sextants",
+       asking(BlockSymbols::sextants),
        both,
-       {true, true, BlockSymbols::half_blocks}},
+       {true, true, BlockSymbols::sextants}},
+      {"the user's word for half blocks",
+       asking(BlockSymbols::quadrants),
+       neither,
+       {false, false, BlockSymbols::quadrants}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(picture_support_for(test.environment, test.answers), test.expected) << test.name;

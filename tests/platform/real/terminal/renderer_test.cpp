@@ -260,28 +260,41 @@ TEST(TerminalRenderer, ShortTerminalFollowsTheCursor) {
   EXPECT_TRUE(model.unexpected().empty());
 }
 
-TEST(TerminalRenderer, RoomyTerminalFramesThePictureInTheBorderColour) {
+TEST(TerminalRenderer, RoomyTerminalShowsTheScreenCentredInTheBorderColour) {
   TerminalRenderer renderer({ColourDepth::truecolor, false});
   TextFrame frame = filled_frame(grey_on_blue);
+  print(frame, 1, 1, "top left", 0x1F);
+  print(frame, 25, 73, "corner", 0x1F);
   frame.border = 4;
   TerminalModel model(30, 90);
   model.feed(renderer.render(frame, {30, 90}, true));
   const TerminalLayout& layout = renderer.layout();
-  ASSERT_TRUE(layout.border);
+  EXPECT_EQ(layout.top, 3);
+  EXPECT_EQ(layout.left, 6);
   expect_shows(model, frame, layout);
-  const Rgb red = colour_rgb[4];
-  for (auto [row, column] : {std::pair{1, 1}, {1, 84}, {27, 1}, {27, 84}, {2, 2}, {26, 83}}) {
-    EXPECT_EQ(model.cell(row, column).background.rgb, red) << row << "," << column;
+  EXPECT_EQ(model.row_text(3).substr(5, 8), "top left");
+  EXPECT_EQ(model.row_text(27).substr(77, 9), "corner   ");
+  // Every terminal cell around the screen, to the terminal's edges, is in the border colour.
+  int border_cells = 0;
+  for (int row = 1; row <= 30; ++row) {
+    for (int column = 1; column <= 90; ++column) {
+      const bool in_screen = row >= 3 && row <= 27 && column >= 6 && column <= 85;
+      if (in_screen) continue;
+      ++border_cells;
+      EXPECT_EQ(model.cell(row, column).background.rgb, colour_rgb[4]) << row << "," << column;
+      EXPECT_EQ(model.cell(row, column).glyph, U' ');
+    }
   }
-  // Outside the frame the terminal keeps its own colours.
-  EXPECT_TRUE(model.cell(28, 1).background.is_default);
-  EXPECT_TRUE(model.cell(1, 85).background.is_default);
+  EXPECT_EQ(border_cells, 30 * 90 - 25 * 80);
 
+  // A new border colour repaints the whole surround, and only it.
   frame.border = 2;
   const std::string bytes = renderer.render(frame, {30, 90}, true);
   model.feed(bytes);
   EXPECT_EQ(model.cell(1, 1).background.rgb, colour_rgb[2]);
+  EXPECT_EQ(model.cell(30, 90).background.rgb, colour_rgb[2]);
   EXPECT_EQ(model.erases(), 1);
+  EXPECT_LT(bytes.size(), 2048u);
 }
 
 TEST(TerminalRenderer, NewSizeOrForgottenContentsStartAfresh) {
@@ -350,8 +363,8 @@ TEST(TerminalRenderer, LeaveSequencePutsTheCursorWhereTheShellShouldGoOn) {
     int terminal_row;
   };
   const Case cases[] = {
-      {"visible cursor", {30, 80}, true, 7},
-      {"hidden cursor below the picture", {30, 80}, false, 26},
+      {"visible cursor", {30, 80}, true, 9},
+      {"hidden cursor below the picture", {30, 80}, false, 28},
       {"hidden cursor on a full terminal", {25, 80}, false, 25},
   };
   for (const Case& test : cases) {

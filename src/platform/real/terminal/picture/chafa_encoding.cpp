@@ -3,6 +3,7 @@
 #include <chafa.h>
 
 #include "platform/real/signals.h"
+#include "platform/real/terminal/picture/geometry.h"
 
 namespace platform::real {
 namespace {
@@ -10,19 +11,7 @@ namespace {
 struct ConfigRelease {
   void operator()(ChafaCanvasConfig* config) const { chafa_canvas_config_unref(config); }
 };
-struct SymbolMapRelease {
-  void operator()(ChafaSymbolMap* map) const { chafa_symbol_map_unref(map); }
-};
 using Config = std::unique_ptr<ChafaCanvasConfig, ConfigRelease>;
-using SymbolMap = std::unique_ptr<ChafaSymbolMap, SymbolMapRelease>;
-
-constexpr char32_t full_block = U'\u2588';
-
-Rgb unpack(gint packed) {
-  return {static_cast<std::uint8_t>((packed >> 16) & 0xFF),
-          static_cast<std::uint8_t>((packed >> 8) & 0xFF),
-          static_cast<std::uint8_t>(packed & 0xFF)};
-}
 
 // The settings every conversion shares: the picture's own colours, undithered and unchanged.
 Config base_config(int columns, int rows, int cell_width, int cell_height) {
@@ -50,56 +39,6 @@ void ChafaRelease::operator()(ChafaCanvas* canvas) const {
 }
 void ChafaRelease::operator()(ChafaTermInfo* info) const {
   chafa_term_info_unref(info);
-}
-
-SymbolConverter::SymbolConverter(BlockSymbols symbols, ColourDepth depth)
-    : symbols_(symbols), depth_(depth) {}
-
-std::vector<SymbolCell> SymbolConverter::convert(const raster::Image& image, int columns,
-                                                 int rows) {
-  std::vector<SymbolCell> cells;
-  if (columns < 1 || rows < 1 || image.width != columns * symbol_cell_pixels ||
-      image.height != rows * symbol_cell_pixels) {
-    return cells;
-  }
-  // Chafa may start worker threads; they must leave the program's signals to the main thread.
-  ThreadSignalMask mask;
-  if (!canvas_ || columns != columns_ || rows != rows_) {
-    SymbolMap map(chafa_symbol_map_new());
-    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
-    if (symbols_ == BlockSymbols::sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
-    chafa_symbol_map_add_by_tags(map.get(), static_cast<ChafaSymbolTags>(tags));
-    Config config = base_config(columns, rows, symbol_cell_pixels / 2, symbol_cell_pixels);
-    chafa_canvas_config_set_symbol_map(config.get(), map.get());
-    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
-    chafa_canvas_config_set_canvas_mode(config.get(), depth_ == ColourDepth::truecolor
-                                                          ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                          : CHAFA_CANVAS_MODE_INDEXED_240);
-    canvas_.reset(chafa_canvas_new(config.get()));
-    columns_ = columns;
-    rows_ = rows;
-  }
-  if (!canvas_) return cells;
-  draw(canvas_.get(), image);
-
-  cells.reserve(static_cast<std::size_t>(columns) * rows);
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < columns; ++x) {
-      SymbolCell cell;
-      cell.glyph = chafa_canvas_get_char_at(canvas_.get(), x, y);
-      gint foreground = 0;
-      gint background = 0;
-      chafa_canvas_get_colors_at(canvas_.get(), x, y, &foreground, &background);
-      cell.foreground = unpack(foreground);
-      cell.background = unpack(background);
-      // The colour a cell does not show is made the other one, so cells that look alike
-      // compare alike and cost no colour change.
-      if (cell.glyph == U' ') cell.foreground = cell.background;
-      if (cell.glyph == full_block) cell.background = cell.foreground;
-      cells.push_back(cell);
-    }
-  }
-  return cells;
 }
 
 PixelEncoder::PixelEncoder() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/real/code_page_text.h"
+#include "platform/real/terminal/picture/geometry.h"
+#include "platform/real/terminal/picture/symbol_cells.h"
 #include "platform/real/terminal/sequences.h"
 
 namespace platform::real {
@@ -33,11 +35,11 @@ Rgb as_shown(Rgb colour, ColourDepth depth) {
 
 SymbolPicture::SymbolPicture(BlockSymbols symbols, ColourDepth depth,
                              const GlyphRecogniser& recogniser)
-    : converter_(symbols, depth), recogniser_(recogniser), depth_(depth) {}
+    : symbols_(symbols), recogniser_(recogniser), depth_(depth) {}
 
 int SymbolPicture::bottom_row() const {
   if (!drawn_) return 0;
-  return std::min(layout_.area_bottom(), size_.rows);
+  return std::min(layout_.bottom(), size_.rows);
 }
 
 void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& rasterized,
@@ -46,18 +48,16 @@ void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& ras
   if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
   const int picture_columns = layout.shown_cells * layout.cell_columns;
   const std::vector<SymbolCell> symbols =
-      converter_.convert(symbol_image(rasterized, layout), picture_columns, layout.shown_rows);
+      symbol_cells(symbol_image(rasterized, layout), picture_columns, layout.shown_rows, symbols_);
   const std::vector<std::uint8_t> characters = recogniser_.characters(frame);
   const Rgb ink = as_shown(shown_colour(frame, text_ink_attribute), depth_);
   const Rgb paper = as_shown(shown_colour(frame, text_paper_attribute), depth_);
   const Rgb border = as_shown(colour_rgb[frame.border & 0x0F], depth_);
 
+  // Every cell of the terminal around the screen shows the border colour.
   const ShownCell border_cell{true, U' ', border, border};
-  const int area_bottom = std::min(layout.area_bottom(), size_.rows);
-  const int area_right = std::min(layout.area_right(), size_.columns);
-  for (int terminal_row = layout.area_top(); terminal_row <= area_bottom; ++terminal_row) {
-    for (int terminal_column = layout.area_left(); terminal_column <= area_right;
-         ++terminal_column) {
+  for (int terminal_row = 1; terminal_row <= size_.rows; ++terminal_row) {
+    for (int terminal_column = 1; terminal_column <= size_.columns; ++terminal_column) {
       ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
       const int row = layout.first_row + terminal_row - layout.top;
       const int offset = terminal_column - layout.left;

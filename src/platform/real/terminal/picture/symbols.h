@@ -15,8 +15,8 @@
 #include "platform/raster/image.h"
 #include "platform/real/terminal/colour.h"
 #include "platform/real/terminal/layout.h"
-#include "platform/real/terminal/picture/chafa_encoding.h"
 #include "platform/real/terminal/picture/glyph_recognition.h"
+#include "platform/real/terminal/probe.h"
 
 namespace platform::real {
 
@@ -45,7 +45,7 @@ class SymbolPicture {
                std::vector<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
 
-  SymbolConverter converter_;
+  BlockSymbols symbols_;
   const GlyphRecogniser& recogniser_;
   ColourDepth depth_;
   TerminalSize size_{};

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "../terminal_model.h"
 #include "picture_test_support.h"
+#include "platform/real/terminal/picture/symbol_cells.h"
 
 namespace platform::real {
 namespace {
@@ -18,7 +22,7 @@ using testing::TerminalModel;
 constexpr char32_t full_block = U'\u2588';
 
 PictureOptions block_art(ColourDepth depth = ColourDepth::truecolor,
-                         BlockSymbols symbols = BlockSymbols::sextants) {
+                         BlockSymbols symbols = BlockSymbols::quadrants) {
   PictureOptions options;
   options.depth = depth;
   options.support.symbols = symbols;
@@ -161,7 +165,7 @@ TEST_P(CanadaDayBlockArt, EachCellShowsOnlyColoursOfItsOwnPixels) {
   EXPECT_GT(mixed_cells, 0);
 }
 
-TEST_P(CanadaDayBlockArt, TheBorderFramesThePictureWhereThereIsRoom) {
+TEST_P(CanadaDayBlockArt, TheBorderColourFillsTheTerminalAroundThePicture) {
   const TerminalSize size = GetParam();
   const Drawn drawn = draw_once(frame, size, block_art());
   const TerminalLayout layout = placement_for(size).layout;
@@ -169,14 +173,10 @@ TEST_P(CanadaDayBlockArt, TheBorderFramesThePictureWhereThereIsRoom) {
   for (int row = 1; row <= size.rows; ++row) {
     for (int column = 1; column <= size.columns; ++column) {
       const testing::ModelCell& cell = drawn.model.cell(row, column);
-      const bool in_area = row >= layout.area_top() && row <= layout.area_bottom() &&
-                           column >= layout.area_left() && column <= layout.area_right();
-      const bool in_picture = row >= layout.top && row < layout.top + layout.shown_rows &&
+      const bool in_picture = row >= layout.top && row <= layout.bottom() &&
                               column >= layout.left &&
                               column < layout.left + layout.shown_cells * layout.cell_columns;
-      if (!in_area) {
-        ASSERT_TRUE(cell.background.is_default) << row << "," << column;
-      } else if (!in_picture) {
+      if (!in_picture) {
         ASSERT_EQ(cell.glyph, U' ');
         ASSERT_EQ(cell.background.rgb, border) << row << "," << column;
       }
@@ -188,6 +188,121 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CanadaDayBlockArt,
                          ::testing::Values(TerminalSize{24, 80}, TerminalSize{30, 90},
                                            TerminalSize{25, 40}, TerminalSize{20, 60},
                                            TerminalSize{50, 200}));
+
+// The colours of the parts of the picture's cells as the block art's symbols show them: each
+// cell 2 parts across and 2 (quadrants) or 3 (sextants) down, read back from the glyph's mask.
+struct ShownParts {
+  CellParts parts;
+  TerminalLayout layout;
+  int columns = 0;  // parts across the shown picture
+  int rows = 0;
+  std::vector<Rgb> colours;
+  Rgb at(int column, int row) const { return colours[row * columns + column]; }
+  // The part's extent in the screen's pixels: its first pixel, and how many it spans.
+  double part_width() const { return 8.0 / layout.cell_columns / parts.columns; }
+  double part_height() const { return 8.0 / parts.rows; }
+};
+
+ShownParts parts_shown(const TerminalModel& model, const TerminalLayout& layout,
+                       BlockSymbols symbols) {
+  ShownParts shown;
+  shown.parts = cell_parts(symbols);
+  shown.layout = layout;
+  const int part_count = shown.parts.columns * shown.parts.rows;
+  std::map<char32_t, unsigned> masks;
+  for (unsigned mask = 0; mask < (1u << part_count); ++mask)
+    masks[symbol_for(symbols, mask)] = mask;
+  const int cell_columns = layout.shown_cells * layout.cell_columns;
+  shown.columns = cell_columns * shown.parts.columns;
+  shown.rows = layout.shown_rows * shown.parts.rows;
+  shown.colours.resize(static_cast<std::size_t>(shown.columns) * shown.rows);
+  for (int row = 0; row < layout.shown_rows; ++row) {
+    for (int column = 0; column < cell_columns; ++column) {
+      const testing::ModelCell& cell = model.cell(layout.top + row, layout.left + column);
+      const auto mask = masks.find(cell.glyph);
+      const unsigned bits = mask == masks.end() ? 0 : mask->second;
+      for (int part = 0; part < part_count; ++part) {
+        const int part_column = column * shown.parts.columns + part % shown.parts.columns;
+        const int part_row = row * shown.parts.rows + part / shown.parts.columns;
+        shown.colours[part_row * shown.columns + part_column] =
+            (bits >> part & 1) != 0 ? cell.foreground.rgb : cell.background.rgb;
+      }
+    }
+  }
+  return shown;
+}
+
+class FlagEdges : public ::testing::TestWithParam<std::tuple<TerminalSize, BlockSymbols>> {};
+
+TEST_P(FlagEdges, EveryEdgeLandsOnTheSamePartLineForEveryColour) {
+  const auto [size, symbols] = GetParam();
+  const GraphicsFrame frame = testing::canada_day_frame();
+  const Drawn drawn = draw_once(frame, size, block_art(ColourDepth::truecolor, symbols));
+  const ShownParts shown = parts_shown(drawn.model, placement_for(size).layout, symbols);
+  const Rgb paper = colour_rgb[8];
+  const Rgb white = colour_rgb[7];
+  // The flag takes x 98 to 218 and y 30 to 90 of the screen: 121 by 61 pixels.
+  const double left = 98, right = 219, top = 30, bottom = 91;
+  const double width = shown.part_width();
+  const double height = shown.part_height();
+  auto first_column_of = [&](int row, auto wanted) {
+    for (int column = 0; column < shown.columns; ++column)
+      if (wanted(shown.at(column, row))) return column;
+    return -1;
+  };
+  auto last_column_of = [&](int row, auto wanted) {
+    for (int column = shown.columns - 1; column >= 0; --column)
+      if (wanted(shown.at(column, row))) return column;
+    return -1;
+  };
+  auto flag = [&](Rgb colour) { return !(colour == paper); };
+  auto field = [&](Rgb colour) { return colour == white; };
+
+  // Down every part column inside the flag, red band or white field, the flag starts and ends
+  // on the same part row: no band stands higher, no corner has a notch. The rows searched lie
+  // between the greeting above and the lyrics below.
+  std::set<std::pair<int, int>> tops_and_bottoms;
+  for (int column = 0; column < shown.columns; ++column) {
+    const double x = column * width;
+    if (x < left + width || x + width > right - width) continue;
+    int first = -1, last = -1;
+    for (int row = 0; row < shown.rows; ++row) {
+      const double y = row * height;
+      if (y < 24 || y >= 96 || !flag(shown.at(column, row))) continue;
+      if (first < 0) first = row;
+      last = row;
+    }
+    tops_and_bottoms.insert({first, last});
+  }
+  ASSERT_EQ(tops_and_bottoms.size(), 1u);
+  const auto [first_row, last_row] = *tops_and_bottoms.begin();
+  EXPECT_LE(std::abs(first_row * height - top), height / 2);
+  EXPECT_LE(std::abs((last_row + 1) * height - bottom), height / 2);
+
+  // Across every part row inside the flag, the flag's sides and the white field's sides stand
+  // in the same part columns.
+  std::set<std::array<int, 4>> sides;
+  for (int row = first_row + 1; row < last_row; ++row) {
+    sides.insert({first_column_of(row, flag), first_column_of(row, field),
+                  last_column_of(row, field), last_column_of(row, flag)});
+  }
+  ASSERT_EQ(sides.size(), 1u);
+  const std::array<int, 4> columns = *sides.begin();
+  const double wanted[] = {98, 129, 189, 219};
+  EXPECT_LE(std::abs(columns[0] * width - wanted[0]), width / 2);
+  EXPECT_LE(std::abs(columns[1] * width - wanted[1]), width / 2);
+  EXPECT_LE(std::abs((columns[2] + 1) * width - wanted[2]), width / 2);
+  EXPECT_LE(std::abs((columns[3] + 1) * width - wanted[3]), width / 2);
+}
+
+// Terminals of 80 columns and more, which show each screen cell two columns wide. On a
+// narrower one a cell is a whole screen cell, and where the white field's right side and the
+// flag's foot both fall inside one, three colours meet in it and one part takes another's.
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndSymbols, FlagEdges,
+    ::testing::Combine(::testing::Values(TerminalSize{24, 80}, TerminalSize{31, 100},
+                                         TerminalSize{50, 201}),
+                       ::testing::Values(BlockSymbols::quadrants, BlockSymbols::sextants)));
 
 TEST(BlockArt, AnUnchangedFrameWritesNothingAndAChangeOnlyItsRows) {
   const TerminalSize size{30, 90};
@@ -269,27 +384,28 @@ TEST(BlockArt, ANewSizeOrAForgottenTerminalIsDrawnAfresh) {
 TEST(BlockArt, TheSymbolsAreTheOnesTheFontIsTrustedWith) {
   const GraphicsFrame frame = testing::canada_day_frame();
   auto is_text = [](char32_t glyph) { return glyph > U' ' && glyph < 0x7F; };
-  auto is_half = [](char32_t glyph) {
+  // The half blocks, the full block and the quadrants, which the stock fonts have.
+  auto is_quadrant = [](char32_t glyph) {
     return glyph == U' ' || glyph == full_block || glyph == U'\u2580' || glyph == U'\u2584' ||
-           glyph == U'\u258C' || glyph == U'\u2590';
+           glyph == U'\u258C' || glyph == U'\u2590' || (glyph >= 0x2596 && glyph <= 0x259F);
   };
   auto is_sextant = [](char32_t glyph) { return glyph >= 0x1FB00 && glyph <= 0x1FB3B; };
-  for (BlockSymbols symbols : {BlockSymbols::sextants, BlockSymbols::half_blocks}) {
+  for (BlockSymbols symbols : {BlockSymbols::sextants, BlockSymbols::quadrants}) {
     const Drawn drawn = draw_once(frame, {30, 90}, block_art(ColourDepth::truecolor, symbols));
     int sextants = 0;
+    int quarters = 0;
     for (int row = 1; row <= 30; ++row) {
       for (int column = 1; column <= 90; ++column) {
         const char32_t glyph = drawn.model.cell(row, column).glyph;
         sextants += is_sextant(glyph);
-        const bool allowed = is_text(glyph) || is_half(glyph) ||
+        quarters += glyph >= 0x2596 && glyph <= 0x259F;
+        const bool allowed = is_text(glyph) || is_quadrant(glyph) ||
                              (symbols == BlockSymbols::sextants && is_sextant(glyph));
         ASSERT_TRUE(allowed) << std::hex << static_cast<std::uint32_t>(glyph);
       }
     }
-    // The flag's slanted leaf edges need them where they may be used.
-    if (symbols == BlockSymbols::sextants) {
-      EXPECT_GT(sextants, 0);
-    }
+    // The leaf's slanted edges need the finer symbols where they may be used.
+    EXPECT_GT(symbols == BlockSymbols::sextants ? sextants : quarters, 0);
   }
 }
 
