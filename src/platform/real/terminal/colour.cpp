@@ -66,6 +66,18 @@ int palette256_index(Rgb colour) {
   return grey_distance < cube_distance ? 232 + grey : cube_entry;
 }
 
+Rgb shown_colour(Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::truecolor) return colour;
+  const int index = palette256_index(colour);
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint8_t>(grey_first + grey_step * (index - 232));
+    return {grey, grey, grey};
+  }
+  const int cube = index - 16;
+  auto level = [](int step) { return static_cast<std::uint8_t>(cube_levels[step]); };
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
 void append_colours(std::string& out, ColourDepth depth, std::optional<Rgb> foreground,
                     std::optional<Rgb> background) {
   if (!foreground && !background) return;

@@ -15,6 +15,10 @@ enum class ColourDepth { truecolor, palette256 };
 // The entry of the 256-colour table (16 to 255) nearest to `colour`.
 int palette256_index(Rgb colour);
 
+// The colour a terminal shows for `colour` at `depth`: itself in 24-bit colour, else the value
+// of its entry in the 256-colour table.
+Rgb shown_colour(Rgb colour, ColourDepth depth);
+
 // Appends one SGR sequence that sets the foreground, the background, or both (the ones given).
 void append_colours(std::string& out, ColourDepth depth, std::optional<Rgb> foreground,
                     std::optional<Rgb> background);

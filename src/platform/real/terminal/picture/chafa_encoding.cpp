@@ -52,15 +52,17 @@ PixelEncoder::PixelEncoder() {
   if (term_info_ && fallback) chafa_term_info_supplement(term_info_.get(), fallback.get());
 }
 
-std::string PixelEncoder::encode(const raster::Image& image, bool sixels, int columns, int rows) {
+std::string PixelEncoder::sixel(const raster::Image& image) {
+  // Only the product of cells and cell size matters to a sixel picture.
+  const int columns = image.width / symbol_cell_pixels;
+  const int rows = image.height / symbol_cell_pixels;
   if (!term_info_ || columns < 1 || rows < 1 || image.width % columns != 0 ||
       image.height % rows != 0) {
     return {};
   }
   ThreadSignalMask mask;
   Config config = base_config(columns, rows, image.width / columns, image.height / rows);
-  chafa_canvas_config_set_pixel_mode(config.get(),
-                                     sixels ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
+  chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
   chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
   std::unique_ptr<ChafaCanvas, ChafaRelease> canvas(chafa_canvas_new(config.get()));
   if (!canvas) return {};
@@ -70,15 +72,6 @@ std::string PixelEncoder::encode(const raster::Image& image, bool sixels, int co
   std::string bytes(printed->str, printed->len);
   g_string_free(printed, TRUE);
   return bytes;
-}
-
-std::string PixelEncoder::sixel(const raster::Image& image) {
-  // Only the product of cells and cell size matters to a sixel picture.
-  return encode(image, true, image.width / symbol_cell_pixels, image.height / symbol_cell_pixels);
-}
-
-std::string PixelEncoder::kitty(const raster::Image& image, int columns, int rows) {
-  return encode(image, false, columns, rows);
 }
 
 }  // namespace platform::real

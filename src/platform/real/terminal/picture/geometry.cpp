@@ -1,6 +1,6 @@
 #include "platform/real/terminal/picture/geometry.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/raster/raster.h"
@@ -8,38 +8,43 @@
 namespace platform::real {
 namespace {
 
-// The blocks a kitty picture may fill, the largest first: 84x27 is the text screen with its
-// border, 80x25 without.
-constexpr std::array<KittyGeometry, 7> kitty_blocks = {{
-    {84, 27, true},
-    {80, 25, false},
-    {64, 20, false},
-    {56, 18, true},
-    {32, 10, false},
-    {28, 9, true},
-    {16, 5, false},
-}};
-
 constexpr int largest_sixel_scale = 2;
+// A kitty block narrower than this shows too little; block art does better.
+constexpr int narrowest_kitty_columns = 16;
+
+// A block of `rows` x `columns` cells in the middle of the terminal, above its last row.
+CellBlock centred_block(TerminalSize size, int rows, int columns) {
+  CellBlock block;
+  block.rows = rows;
+  block.columns = columns;
+  block.top = std::min(1 + (size.rows - rows) / 2, size.rows - rows);
+  block.left = 1 + (size.columns - columns) / 2;
+  return block;
+}
 
 }  // namespace
 
 std::optional<SixelGeometry> sixel_geometry(TerminalSize size, std::optional<CellPixels> cell) {
   const CellPixels known = cell.value_or(smallest_assumed_cell);
-  const int free_rows = size.rows - 1;
   for (int scale = largest_sixel_scale; scale >= 1; --scale) {
-    const int width = bordered_picture_width * scale;
-    const int height = bordered_picture_height * scale;
-    if (width <= size.columns * known.width && height <= free_rows * known.height) {
-      return SixelGeometry{scale, (height + known.height - 1) / known.height};
+    const int columns = (shaped_picture_width * scale + known.width - 1) / known.width;
+    const int rows = (shaped_picture_height * scale + known.height - 1) / known.height;
+    if (columns <= size.columns && rows <= size.rows - 1) {
+      return SixelGeometry{scale, centred_block(size, rows, columns)};
     }
   }
   return std::nullopt;
 }
 
-std::optional<KittyGeometry> kitty_geometry(TerminalSize size) {
-  for (const KittyGeometry& block : kitty_blocks) {
-    if (block.columns <= size.columns && block.rows <= size.rows - 1) return block;
+std::optional<KittyGeometry> kitty_geometry(TerminalSize size, std::optional<CellPixels> cell) {
+  const CellPixels known = cell.value_or(usual_cell);
+  const int tallest = largest_sixel_scale * shaped_picture_height;
+  int rows = std::min(size.rows - 1, (tallest + known.height / 2) / known.height);
+  for (; rows >= 1; --rows) {
+    // The columns that make the block 4:3 on these cells, to the nearest.
+    const int columns = (rows * known.height * 8 + known.width * 3) / (known.width * 6);
+    if (columns < narrowest_kitty_columns) break;
+    if (columns <= size.columns) return KittyGeometry{centred_block(size, rows, columns)};
   }
   return std::nullopt;
 }
@@ -62,19 +67,20 @@ raster::Image sample_image(const raster::Image& rasterized, int left, int top, i
   return image;
 }
 
-raster::Image sixel_image(const raster::Image& rasterized, const SixelGeometry& geometry) {
-  // The rasterized frame is the bordered picture at twice its size.
-  const int step = 2 / geometry.scale;
-  return sample_image(rasterized, 0, 0, bordered_picture_width * geometry.scale,
-                      bordered_picture_height * geometry.scale, step, step);
-}
-
-raster::Image kitty_image(const raster::Image& rasterized, const KittyGeometry& geometry) {
-  if (geometry.bordered) {
-    return sample_image(rasterized, 0, 0, bordered_picture_width, bordered_picture_height, 2, 2);
+raster::Image shaped_image(const raster::Image& rasterized, int scale) {
+  const int width = shaped_picture_width * scale;
+  const int height = shaped_picture_height * scale;
+  raster::Image image(width, height);
+  for (int y = 0; y < height; ++y) {
+    // The rasterized picture has two rows for each of the screen's 200.
+    const int source_y = raster::border_pixels + 2 * (y * GraphicsFrame::height / height);
+    for (int x = 0; x < width; ++x) {
+      const int source_x = raster::border_pixels + 2 * (x * GraphicsFrame::width / width);
+      std::memcpy(&image.rgba[image.offset(x, y)],
+                  &rasterized.rgba[rasterized.offset(source_x, source_y)], 4);
+    }
   }
-  return sample_image(rasterized, raster::border_pixels, raster::border_pixels,
-                      GraphicsFrame::width, GraphicsFrame::height, 2, 2);
+  return image;
 }
 
 raster::Image symbol_image(const raster::Image& rasterized, const TerminalLayout& layout) {

@@ -2,6 +2,7 @@
 
 #include "platform/fonts/fonts.h"
 #include "platform/raster/raster.h"
+#include "platform/real/terminal/picture/kitty_picture.h"
 #include "platform/real/terminal/sequences.h"
 
 namespace platform::real {
@@ -13,7 +14,40 @@ using namespace sequences;
 // would otherwise come back among the keys.
 const char* const delete_kitty_pictures = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
+// The picture in the colours the terminal shows the cells around it and the text screen in, so
+// that no seam shows where the pixels meet the cells.
+raster::Image in_terminal_colours(raster::Image image, ColourDepth depth) {
+  if (depth == ColourDepth::truecolor) return image;
+  Rgb last{0, 0, 0};
+  Rgb last_shown = shown_colour(last, depth);
+  for (std::size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
+    const Rgb colour{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+    if (!(colour == last)) {
+      last = colour;
+      last_shown = shown_colour(colour, depth);
+    }
+    image.rgba[at] = last_shown.red;
+    image.rgba[at + 1] = last_shown.green;
+    image.rgba[at + 2] = last_shown.blue;
+  }
+  return image;
+}
+
 }  // namespace
+
+std::string TerminalPicture::surround(const GraphicsFrame& frame, TerminalSize size) const {
+  // Every cell in the border colour; the picture is drawn over the ones in the middle.
+  std::string out = reset_colours;
+  const Rgb border = colour_rgb[frame.border & 0x0F];
+  append_colours(out, options_.depth, border, border);
+  const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
+  for (int row = 1; row <= size.rows; ++row) {
+    append_position(out, row, 1);
+    out += blanks;
+  }
+  out += reset_colours;
+  return out;
+}
 
 TerminalPicture::TerminalPicture(PictureOptions options)
     : options_(options),
@@ -32,7 +66,7 @@ TerminalPicture::Choice TerminalPicture::choose(TerminalSize size,
     }
   }
   if (options_.support.kitty) {
-    if (std::optional<KittyGeometry> geometry = kitty_geometry(size)) {
+    if (std::optional<KittyGeometry> geometry = kitty_geometry(size, cell)) {
       choice.way = PictureWay::kitty;
       choice.kitty = *geometry;
       return choice;
@@ -78,21 +112,23 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
     case PictureWay::sixel: {
       if (!encoder_) encoder_ = std::make_unique<PixelEncoder>();
       if (way_ == PictureWay::kitty) body += delete_kitty_pictures;
-      // A new sixel picture covers the old one wholly, so only a fresh start clears.
-      if (afresh) body += erase_all;
-      body += top_left;
-      body += encoder_->sixel(sixel_image(rasterized, choice.sixel));
-      bottom_row_ = choice.sixel.rows;
+      // A new sixel picture covers the old one wholly, so only a fresh start or a new border
+      // colour paints the cells around it.
+      if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
+      append_position(body, choice.sixel.block.top, choice.sixel.block.left);
+      body += encoder_->sixel(
+          in_terminal_colours(shaped_image(rasterized, choice.sixel.scale), options_.depth));
+      bottom_row_ = choice.sixel.block.top + choice.sixel.block.rows - 1;
       break;
     }
     case PictureWay::kitty: {
-      if (!encoder_) encoder_ = std::make_unique<PixelEncoder>();
       body += delete_kitty_pictures;
-      if (afresh) body += erase_all;
-      body += top_left;
-      body += encoder_->kitty(kitty_image(rasterized, choice.kitty), choice.kitty.columns,
-                              choice.kitty.rows);
-      bottom_row_ = choice.kitty.rows;
+      if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
+      const CellBlock& block = choice.kitty.block;
+      append_position(body, block.top, block.left);
+      body += kitty_picture(in_terminal_colours(shaped_image(rasterized, 1), options_.depth),
+                            block.columns, block.rows);
+      bottom_row_ = block.top + block.rows - 1;
       break;
     }
   }

@@ -59,11 +59,13 @@ class TerminalPicture {
     friend bool operator==(const Choice&, const Choice&) = default;
   };
   Choice choose(TerminalSize size, std::optional<CellPixels> cell) const;
+  // The bytes that paint the whole terminal in the frame's border colour.
+  std::string surround(const GraphicsFrame& frame, TerminalSize size) const;
 
   PictureOptions options_;
   GlyphRecogniser recogniser_;
   SymbolPicture symbols_;
-  std::unique_ptr<PixelEncoder> encoder_;  // made when a pixel protocol is first used
+  std::unique_ptr<PixelEncoder> encoder_;  // made when sixels are first used
   std::optional<GraphicsFrame> shown_frame_;
   PictureWay way_ = PictureWay::none;
   Choice choice_;

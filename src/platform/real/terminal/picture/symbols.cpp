@@ -12,23 +12,8 @@ namespace {
 
 using namespace sequences;
 
-Rgb shown_colour(const GraphicsFrame& frame, int attribute) {
+Rgb attribute_colour(const GraphicsFrame& frame, int attribute) {
   return colour_rgb[frame.palette[attribute & 0x03] & 0x0F];
-}
-
-// The colour the terminal will show for `colour`: itself in 24-bit colour, else the value of
-// the 256-colour table's entry for it. Chafa's colours and the screen's then compare equal
-// exactly when they come out the same.
-Rgb as_shown(Rgb colour, ColourDepth depth) {
-  if (depth == ColourDepth::truecolor) return colour;
-  const int index = palette256_index(colour);
-  if (index >= 232) {
-    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return {grey, grey, grey};
-  }
-  constexpr std::uint8_t levels[] = {0, 95, 135, 175, 215, 255};
-  const int cube = index - 16;
-  return {levels[cube / 36], levels[(cube / 6) % 6], levels[cube % 6]};
 }
 
 }  // namespace
@@ -50,9 +35,9 @@ void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& ras
   const std::vector<SymbolCell> symbols =
       symbol_cells(symbol_image(rasterized, layout), picture_columns, layout.shown_rows, symbols_);
   const std::vector<std::uint8_t> characters = recogniser_.characters(frame);
-  const Rgb ink = as_shown(shown_colour(frame, text_ink_attribute), depth_);
-  const Rgb paper = as_shown(shown_colour(frame, text_paper_attribute), depth_);
-  const Rgb border = as_shown(colour_rgb[frame.border & 0x0F], depth_);
+  const Rgb ink = shown_colour(attribute_colour(frame, text_ink_attribute), depth_);
+  const Rgb paper = shown_colour(attribute_colour(frame, text_paper_attribute), depth_);
+  const Rgb border = shown_colour(colour_rgb[frame.border & 0x0F], depth_);
 
   // Every cell of the terminal around the screen shows the border colour.
   const ShownCell border_cell{true, U' ', border, border};
@@ -79,8 +64,9 @@ void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& ras
       const std::size_t symbol =
           static_cast<std::size_t>(terminal_row - layout.top) * picture_columns + offset;
       if (symbol < symbols.size()) {
-        shown = ShownCell{true, symbols[symbol].glyph, as_shown(symbols[symbol].foreground, depth_),
-                          as_shown(symbols[symbol].background, depth_)};
+        shown =
+            ShownCell{true, symbols[symbol].glyph, shown_colour(symbols[symbol].foreground, depth_),
+                      shown_colour(symbols[symbol].background, depth_)};
       } else {
         shown = ShownCell{true, U' ', paper, paper};
       }

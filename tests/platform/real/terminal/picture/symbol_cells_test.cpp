@@ -53,7 +53,10 @@ TEST(SymbolCells, AnEdgeMovesToTheNearestPartLineAndHalfwayOutToTheCellsEdge) {
       {7, 0, U' '},       // nearest line 8: all the first colour
   };
   for (const Case& test : cases) {
-    for (auto [first, second] : {std::pair{red, grey}, {grey, red}, {dark_grey, yellow}}) {
+    for (const std::pair<Rgb, Rgb>& colours :
+         {std::pair{red, grey}, {grey, red}, {dark_grey, yellow}}) {
+      const Rgb first = colours.first;
+      const Rgb second = colours.second;
       const SymbolCell across =
           convert(cell_of([&](int, int y) { return y < test.edge ? first : second; }));
       const SymbolCell down =
