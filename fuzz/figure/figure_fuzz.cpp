@@ -113,8 +113,11 @@ Drawing draw(std::string_view text, const host::Variables& variables, std::uint8
 // by steps left, right, up and down.
 FUZZ_MODEL std::vector<std::uint8_t> flood(const std::vector<std::uint8_t>& screen, int start_x,
                                            int start_y, int border) {
-  std::vector<std::uint8_t> reached_pixels(screen.size(), 0);
-  std::vector<int> waiting_pixels(screen.size());
+  constexpr int pixel_count = graphics_width * graphics_height;
+  std::vector<std::uint8_t> reached_pixels(pixel_count, 0);
+  // The pixels still to look from: allocated once, as filling it afresh would cost more than
+  // the flood itself.
+  static std::vector<int> waiting_pixels(pixel_count);
   const std::uint8_t* pixels = screen.data();
   std::uint8_t* reached = reached_pixels.data();
   int* waiting = waiting_pixels.data();
@@ -131,27 +134,29 @@ FUZZ_MODEL std::vector<std::uint8_t> flood(const std::vector<std::uint8_t>& scre
     if (x > 0) visit(at - 1);
     if (x < graphics_width - 1) visit(at + 1);
     if (at >= graphics_width) visit(at - graphics_width);
-    if (at < graphics_width * (graphics_height - 1)) visit(at + graphics_width);
+    if (at < pixel_count - graphics_width) visit(at + graphics_width);
   }
   return reached_pixels;
 }
 
-FUZZ_MODEL bool painted_only_reached(const std::vector<std::uint8_t>& before,
-                                     const std::vector<std::uint8_t>& after,
-                                     const std::vector<std::uint8_t>& reached, int paint) {
-  for (std::size_t index = 0, size = after.size(); index < size; ++index) {
-    if (after.data()[index] != before.data()[index] &&
-        (!reached.data()[index] || after.data()[index] != paint)) {
-      return false;
-    }
+FUZZ_MODEL bool painted_only_reached(const std::vector<std::uint8_t>& before_pixels,
+                                     const std::vector<std::uint8_t>& after_pixels,
+                                     const std::vector<std::uint8_t>& reached_pixels, int paint) {
+  const std::uint8_t* before = before_pixels.data();
+  const std::uint8_t* after = after_pixels.data();
+  const std::uint8_t* reached = reached_pixels.data();
+  for (int index = 0; index < graphics_width * graphics_height; ++index) {
+    if (after[index] != before[index] && (!reached[index] || after[index] != paint)) return false;
   }
   return true;
 }
 
-FUZZ_MODEL bool painted_all_reached(const std::vector<std::uint8_t>& after,
-                                    const std::vector<std::uint8_t>& reached, int paint) {
-  for (std::size_t index = 0, size = after.size(); index < size; ++index) {
-    if (reached.data()[index] && after.data()[index] != paint) return false;
+FUZZ_MODEL bool painted_all_reached(const std::vector<std::uint8_t>& after_pixels,
+                                    const std::vector<std::uint8_t>& reached_pixels, int paint) {
+  const std::uint8_t* after = after_pixels.data();
+  const std::uint8_t* reached = reached_pixels.data();
+  for (int index = 0; index < graphics_width * graphics_height; ++index) {
+    if (reached[index] && after[index] != paint) return false;
   }
   return true;
 }
