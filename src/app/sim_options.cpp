@@ -72,7 +72,7 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   CLI::App cli{"Runs the greeting, or single operations of it, on a simulated machine."};
   cli.require_subcommand(1, 1);
   cli.set_version_flag("--version", std::string("greeting-sim ") + GREETING_VERSION);
-  cli.footer("The options of run and ops: greeting-sim run --help, greeting-sim ops --help.");
+  cli.footer("run and ops take the same options: greeting-sim run --help lists them.");
   std::string date = "12-20-2026", time = "10:00:00.00", display = "vga", stdin_file;
   std::string max_seconds = "900";
   std::vector<std::string> keys, environment;
@@ -80,28 +80,44 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   SimOptions options;
 
   auto add_common = [&](CLI::App* command) {
-    command->add_option("--date", date, "the clock's date at start, MM-DD-YYYY");
-    command->add_option("--time", time, "the clock's time at start, HH:MM:SS[.hh]");
+    command->add_option("--date", date, "the clock's date at start")->option_text("MM-DD-YYYY");
+    command->add_option("--time", time, "the clock's time at start")->option_text("HH:MM:SS[.hh]");
     // A repeatable option takes one value each time it is given, so the OPs after it stay OPs.
-    command->add_option("--keys", keys, "SECONDS:KEYS, typed one per clock tick from then on")
-        ->allow_extra_args(false);
-    command->add_option("--stdin", stdin_file, "standard input is this file");
-    command->add_option("--stdout", options.stdout_file, "standard output goes to this file");
-    command->add_option("--display", display, "vga, ega, mcga, cga or mono")
-        ->check(CLI::IsMember({"vga", "ega", "mcga", "cga", "mono"}));
+    command->add_option("--keys", keys, "typed one per clock tick from that second on; repeatable")
+        ->allow_extra_args(false)
+        ->option_text("SECONDS:KEYS");
+    command->add_option("--stdin", stdin_file, "standard input is this file, 1 MiB at most")
+        ->option_text("FILE");
+    command->add_option("--stdout", options.stdout_file, "standard output goes to this file")
+        ->option_text("FILE");
+    command->add_option("--display", display, "the display class")
+        ->check(CLI::IsMember({"vga", "ega", "mcga", "cga", "mono"}))
+        ->option_text("vga|ega|mcga|cga|mono");
     command->add_option("--text-width", text_width, "the text mode's width at start")
-        ->check(CLI::IsMember({40, 80}));
+        ->check(CLI::IsMember({40, 80}))
+        ->option_text("80|40");
     command->add_option("--cursor-row", cursor_row, "the cursor's row at start")
-        ->check(CLI::Range(1, 25));
-    command->add_option("--env", environment, "an environment entry NAME=VALUE")
-        ->allow_extra_args(false);
-    command->add_option("--screen", options.screen_file, "the last frame, .json, .txt or .png");
-    command->add_option("--frames", options.frames_directory, "every distinct frame into DIR");
-    command->add_option("--tones", options.tones_file, "the tone trace as CSV");
-    command->add_option("--notes", options.notes_file, "what each play call queued, as notes");
-    command->add_option("--wav", options.wav_file, "the sound, 48 kHz mono 16-bit");
-    command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds");
+        ->check(CLI::Range(1, 25))
+        ->option_text("1-25");
+    command->add_option("--env", environment, "an environment entry; repeatable")
+        ->allow_extra_args(false)
+        ->option_text("NAME=VALUE");
+    command
+        ->add_option("--screen", options.screen_file,
+                     "the screen as it stands at the end, .json, .txt or .png")
+        ->option_text("FILE");
+    command->add_option("--frames", options.frames_directory, "every distinct frame into DIR")
+        ->option_text("DIR");
+    command->add_option("--tones", options.tones_file, "the tone trace as CSV")
+        ->option_text("FILE");
+    command->add_option("--notes", options.notes_file, "what each play call queued, as notes")
+        ->option_text("FILE");
+    command->add_option("--wav", options.wav_file, "the sound, 48 kHz mono 16-bit")
+        ->option_text("FILE");
+    command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds")
+        ->option_text("SECONDS");
   };
+
   CLI::App* run = cli.add_subcommand("run", "one whole run of the greeting");
   CLI::App* ops = cli.add_subcommand("ops", "the given operations, in order, on a fresh system");
   add_common(run);
