@@ -8,6 +8,9 @@
 //                 reads "fg" from fd 4 and brings it back into the foreground.
 //   wrapper TEXT  starts "program" and waits for it, as faketime does: it does not watch for
 //                 stops and ends as the program ended.
+//   alone TEXT    started as "shell" is, but makes the terminal its own and becomes "program"
+//                 itself, as the first program of a terminal window does: no shell looks after
+//                 its process group.
 //   program TEXT  the real machine on the terminal, showing TEXT on row 3 of a blue screen. It
 //                 reports "program PID" on fd 3. The keys: k keeps "*Break*" for after the run,
 //                 q ends the run, a aborts, r shows the screen again with row 4 "again".
@@ -142,6 +145,10 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string mode = argv[1];
   if (mode == "shell") return shell(argv[0], argv[2]);
+  if (mode == "alone") {
+    if (ioctl(STDIN_FILENO, TIOCSCTTY, 0) != 0) return 1;
+    run_self(argv[0], "program", argv[2]);
+  }
   if (mode == "wrapper") return wrapper(argv[0], argv[2]);
   if (mode == "program") return program(argv[2]);
   return 2;

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ using testing::TerminalModel;
 
 constexpr int rows = 30;
 constexpr int columns = 100;
-constexpr auto patience = std::chrono::seconds(10);
+constexpr auto patience = std::chrono::milliseconds(10'000);
 
 // The user's screen: ten lines of a shell session, one word in colour, the cursor at the start
 // of the line below, where the command's output would go.
@@ -73,6 +74,7 @@ class TerminalRun {
   ~TerminalRun() {
     if (shell_ > 0) {
       if (wrapper_ > 0) kill(-wrapper_, SIGKILL);
+      if (program_ > 0) kill(program_, SIGKILL);
       kill(shell_, SIGKILL);
       waitpid(shell_, nullptr, 0);
     }
@@ -81,9 +83,10 @@ class TerminalRun {
     }
   }
 
-  // Starts the shell, which starts the wrapper, which starts the program; returns once the
-  // program shows its screen.
-  void start() {
+  // Starts the shell, which starts the wrapper, which starts the program, or with `alone` the
+  // program by itself as the terminal's first program; returns once the program shows its
+  // screen.
+  void start(bool alone = false) {
     int report_pipe[2];
     int command_pipe[2];
     ASSERT_EQ(pipe2(report_pipe, O_CLOEXEC), 0);
@@ -98,7 +101,8 @@ class TerminalRun {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char* argv[] = {const_cast<char*>(TERMINAL_RUN_PROGRAM), const_cast<char*>("shell"),
+    char* argv[] = {const_cast<char*>(TERMINAL_RUN_PROGRAM),
+                    const_cast<char*>(alone ? "alone" : "shell"),
                     const_cast<char*>("the program's screen"), nullptr};
     const int started =
         posix_spawn(&shell_, TERMINAL_RUN_PROGRAM, &actions, &attributes, argv, environ);
@@ -107,12 +111,14 @@ class TerminalRun {
     close(report_pipe[1]);
     close(command_pipe[0]);
     ASSERT_EQ(started, 0);
-    for (int reports = 0; reports < 2; ++reports) {
+    for (int reports = 0; reports < (alone ? 1 : 2); ++reports) {
       const std::string line = next_report();
       if (line.rfind("wrapper ", 0) == 0) wrapper_ = std::stoi(line.substr(8));
       if (line.rfind("program ", 0) == 0) program_ = std::stoi(line.substr(8));
     }
-    ASSERT_GT(wrapper_, 0);
+    if (!alone) {
+      ASSERT_GT(wrapper_, 0);
+    }
     ASSERT_GT(program_, 0);
     ASSERT_TRUE(show_until([this] { return shows("the program's screen"); }))
         << "the program's screen never came";
@@ -134,8 +140,9 @@ class TerminalRun {
   }
 
   // Feeds the terminal's output to the model until `done` holds; false if it never does.
-  bool show_until(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
+  bool show_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds time_out = patience) {
+    const auto give_up = std::chrono::steady_clock::now() + time_out;
     for (;;) {
       if (done()) return true;
       if (std::chrono::steady_clock::now() >= give_up) return false;
@@ -190,6 +197,22 @@ class TerminalRun {
               static_cast<ssize_t>(command.size()));
   }
   pid_t program() const { return program_; }
+  // Waits for the program started alone to end; false if it does not in time.
+  bool ended_alone() {
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (waitpid(shell_, nullptr, WNOHANG) == shell_) {
+        shell_ = program_ = -1;
+        return true;
+      }
+      show_until([] { return false; }, std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  bool in_modes_found() const {
+    termios modes{};
+    return tcgetattr(slave_, &modes) == 0 && same_modes(modes, modes_before_);
+  }
 
  private:
   int master_ = -1;
@@ -252,6 +275,23 @@ TEST(TerminalGivenBack, CtrlZStopsTheWholeJobAndFgBringsItBackRepainted) {
   EXPECT_TRUE(run.show_until([&] { return run.shows("again"); }));
   run.type("q");
   EXPECT_EQ(run.next_report(), "exited 0");
+  run.expect_given_back({});
+}
+
+TEST(TerminalGivenBack, CtrlZWithNoShellToStopForGoesOnWithTheTerminal) {
+  // The first program of a terminal window: its process group has no shell to look after it,
+  // so the system drops the stop. The program must not be left running on a terminal in the
+  // user's modes, showing the user's screen.
+  TerminalRun run;
+  run.open();
+  run.start(true);
+  run.type("\x1a");
+  run.type("r");
+  EXPECT_TRUE(run.show_until([&] { return run.shows("again"); }))
+      << "the run did not go on on its own screen";
+  EXPECT_FALSE(run.in_modes_found());
+  run.type("q");
+  EXPECT_TRUE(run.ended_alone());
   run.expect_given_back({});
 }
 
