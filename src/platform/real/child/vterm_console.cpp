@@ -24,7 +24,8 @@ VtermConsole::VtermConsole(ProgramConsole& console, CursorCell cursor,
       terminal_(vterm_new(TextFrame::rows, console.width())),
       screen_(vterm_obtain_screen(terminal_.get())),
       state_(vterm_obtain_state(terminal_.get())),
-      width_(console.width()) {
+      width_(console.width()),
+      filter_(width_) {
   vterm_set_utf8(terminal_.get(), 1);
   vterm_output_set_callback(terminal_.get(), &VtermConsole::on_reply, this);
   vterm_screen_reset(screen_, 1);
@@ -55,7 +56,8 @@ void VtermConsole::on_reply(const char* bytes, std::size_t length, void* user) {
 void VtermConsole::write(std::string_view output) {
   if (output.empty()) return;
   written_ = true;
-  vterm_input_write(terminal_.get(), output.data(), output.size());
+  const std::string safe = filter_.filter(output);
+  if (!safe.empty()) vterm_input_write(terminal_.get(), safe.data(), safe.size());
 }
 
 TextCell VtermConsole::emulator_cell(int row, int column, std::uint8_t default_attribute) const {

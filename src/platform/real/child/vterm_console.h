@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real/child/child_output_filter.h"
 #include "platform/real/child/vterm_cells.h"
 
 namespace platform::real {
@@ -29,7 +30,7 @@ class VtermConsole {
                std::function<std::uint8_t()> default_attribute,
                std::function<void(std::string_view)> reply);
 
-  // The child's output.
+  // The child's output, through the filter that keeps the emulator safe.
   void write(std::string_view output);
 
   // Copies the cells whose picture changed since the last copy, and the cursor when it moved,
@@ -51,6 +52,7 @@ class VtermConsole {
   VTermScreen* screen_;
   VTermState* state_;
   int width_;
+  ChildOutputFilter filter_;
   // The console's cells as the emulator last showed them: a cell is copied when the emulator's
   // picture of it differs, so cells the child never reached keep what the console holds.
   std::vector<TextCell> copied_;

@@ -66,6 +66,16 @@ TEST_F(ChildRun, TextLandsAtOurCursorInItsColoursAndLeavesItsCursor) {
   EXPECT_GT(shows_, 0);
 }
 
+TEST_F(ChildRun, OutputThatBrokeTheEmulatorShowsWhatItMeans) {
+  // A colour change with seventeen parameters and a device-control query: the first crashed
+  // the emulator, the second had it format its answer from a bad argument.
+  ASSERT_EQ(run("print \\e[0;1;3;4;5;7;9;38;2;255;0;0;48;2;0;0;255mX\\eP$q\"p\\e\\\\ after"),
+            ProgramStart::started);
+  EXPECT_EQ(console_.row_text(1), "X after");
+  // Red on blue, reversed and blinking.
+  EXPECT_EQ(console_.cell(1, 1), (TextCell{'X', 0xC1}));
+}
+
 TEST_F(ChildRun, TheTerminalIsTheScreensSizeAndControlsTheChild) {
   for (int width : {80, 40}) {
     GridConsole console(width);

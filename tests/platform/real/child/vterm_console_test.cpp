@@ -210,6 +210,74 @@ TEST(VtermConsole, ACellChangedAndChangedBackIsCopiedBothTimes) {
   EXPECT_FALSE(emulator.copy_back());
 }
 
+// The child output below made the emulator write outside its memory, loop for ever, or
+// format its answer from a bad argument; through the filter each shows what it means.
+TEST(VtermConsole, AColourChangeWithSeventeenParametersSetsThemAll) {
+  GridConsole console;
+  console.row = 12;
+  VtermConsole emulator(console, cursor_of(console), fixed(0x07), nullptr);
+  emulator.write("\x1b[0;1;3;4;5;7;9;38;2;255;0;0;48;2;0;0;255mX");
+  ASSERT_TRUE(emulator.copy_back());
+  // Red on blue, reversed and blinking.
+  EXPECT_EQ(console.cell(12, 1), (TextCell{'X', attribute_of(1, 4, true)}));
+}
+
+TEST(VtermConsole, ARepeatedWideCharacterAtTheLinesEndWrapsAsTextWould) {
+  GridConsole console;
+  VtermConsole emulator(console, cursor_of(console), fixed(0x07), nullptr);
+  emulator.write("\x1b[1;78H\xe4\xb8\xad\x1b[b");
+  ASSERT_TRUE(emulator.copy_back());
+  EXPECT_EQ(console.row_text(1), std::string(77, ' ') + "??");
+  EXPECT_EQ(console.row_text(2), "??");
+  EXPECT_EQ(console.row, 2);
+  EXPECT_EQ(console.column, 3);
+}
+
+TEST(VtermConsole, ARepeatOfNothingOrOfAMarkWithNoWidthEnds) {
+  struct Case {
+    const char* output;
+    const char* row_text;
+  };
+  const Case cases[] = {
+      {"\x1b[b", ""},
+      // An accent with no letter before it stands alone, and repeated it adds to that cell.
+      {"\xcc\x81\x1b[b", "?"},
+  };
+  for (const Case& test : cases) {
+    GridConsole console;
+    VtermConsole emulator(console, cursor_of(console), fixed(0x07), nullptr);
+    emulator.write(test.output);
+    emulator.copy_back();
+    EXPECT_EQ(console.row_text(1), test.row_text) << test.output;
+    EXPECT_EQ(console.cursor_moves, 0) << test.output;
+  }
+}
+
+TEST(VtermConsole, ADeviceControlQueryIsNotAnswered) {
+  GridConsole console;
+  std::string replies;
+  VtermConsole emulator(console, cursor_of(console), fixed(0x07),
+                        [&replies](std::string_view reply) { replies += reply; });
+  emulator.write("\x1bP$q\"p\x1b\\after");
+  ASSERT_TRUE(emulator.copy_back());
+  EXPECT_EQ(replies, "");
+  EXPECT_EQ(console.row_text(1), "after");
+}
+
+TEST(VtermConsole, ControlCharactersWrittenAsUtf8LeaveTheCursorOnTheLine) {
+  // Each stepped the emulator's cursor one column back, off the line's start, where an erase or
+  // a tab then reached outside the screen.
+  GridConsole console;
+  console.set_cell(3, 1, {'L', 0x1E});
+  console.row = 3;
+  VtermConsole emulator(console, cursor_of(console), fixed(0x07), nullptr);
+  emulator.write("\xc2\r\x9b\xc2\x9b\xc2\x9b\x1b[K\x1b[5X\t\x1b[I|");
+  ASSERT_TRUE(emulator.copy_back());
+  EXPECT_EQ(console.row_text(3), std::string(16, ' ') + "|");
+  EXPECT_EQ(console.row, 3);
+  EXPECT_EQ(console.column, 18);
+}
+
 TEST(VtermConsole, CharactersComeBackInTheCodePage) {
   struct Case {
     const char* output;
