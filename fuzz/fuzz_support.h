@@ -69,6 +69,21 @@ class Choices {
   std::uint32_t state_;
 };
 
+// The bytes in pieces, cut before a byte about once in `one_in` bytes, where the choices say.
+inline std::vector<std::string_view> cut(std::string_view bytes, Choices& choices,
+                                         std::uint32_t one_in) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t index = 1; index < bytes.size(); ++index) {
+    if (choices.chance(one_in)) {
+      pieces.push_back(bytes.substr(start, index - start));
+      start = index;
+    }
+  }
+  pieces.push_back(bytes.substr(start));
+  return pieces;
+}
+
 // The text with blanks and tabs put in between its characters and the case of its letters
 // changed, both where the choices say: the notations read all such texts alike.
 inline std::string with_blanks_and_case(std::string_view text, Choices& choices) {

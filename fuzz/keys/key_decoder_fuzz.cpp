@@ -20,20 +20,6 @@ using platform::real::KeyEvent;
 using platform::real::ProbeListener;
 using Milliseconds = KeyDecoder::Milliseconds;
 
-// The bytes in pieces where the choices say.
-std::vector<std::string_view> cut(std::string_view bytes, fuzz::Choices& choices) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (std::size_t index = 1; index < bytes.size(); ++index) {
-    if (choices.chance(3)) {
-      pieces.push_back(bytes.substr(start, index - start));
-      start = index;
-    }
-  }
-  pieces.push_back(bytes.substr(start));
-  return pieces;
-}
-
 void append(std::vector<KeyEvent>& to, std::vector<KeyEvent> events) {
   for (KeyEvent& event : events) to.push_back(std::move(event));
 }
@@ -91,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<KeyEvent> whole = decode({bytes}, start);
   check_made_of_bytes(whole, bytes.size());
-  const std::vector<std::string_view> pieces = cut(bytes, choices);
+  const std::vector<std::string_view> pieces = fuzz::cut(bytes, choices, 3);
   fuzz::check(decode(pieces, start) == whole, "the decoder's keys do not depend on the cuts");
 
   const Probed probed_whole = probe({bytes}, start);

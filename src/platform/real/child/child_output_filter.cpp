@@ -117,14 +117,15 @@ void ChildOutputFilter::escape_byte(std::uint8_t byte, std::string& out) {
     hold(byte);
     return;
   }
-  const bool plain = sequence_.size() == 1;
-  if (plain && byte == '[') {
+  // The emulator reads these finals as the controls they stand for whatever intermediate bytes
+  // came before, so they begin a control sequence or a string even then.
+  if (byte == '[') {
     start_sequence(State::control_sequence);
     parameters_start_ = sequence_.size();
     intermediates_seen_ = false;
     return;
   }
-  if (plain && (byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_')) {
+  if (byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_') {
     // Device control, operating system commands, and the three private strings: the emulator
     // shows none of them on our screen, and answers a device-control query wrongly.
     state_ = State::string;
@@ -133,7 +134,7 @@ void ChildOutputFilter::escape_byte(std::uint8_t byte, std::string& out) {
   state_ = State::ground;
   if (byte >= 0x30 && byte <= 0x7E) {
     // A string terminator with no string to end does nothing.
-    if (plain && byte == '\\') return;
+    if (byte == '\\') return;
     hold(byte);
     if (!too_long_) out += sequence_;
     return;

@@ -38,7 +38,8 @@ struct Case {
 
 void expect_filtered(const std::vector<Case>& cases) {
   for (const Case& test : cases) {
-    EXPECT_EQ(filtered(test.output), test.wanted) << test.output.size() << " bytes: " << test.output;
+    EXPECT_EQ(filtered(test.output), test.wanted)
+        << test.output.size() << " bytes: " << test.output;
   }
 }
 
@@ -63,7 +64,12 @@ TEST(ChildOutputFilter, TextControlsAndOrdinarySequencesPassUnchanged) {
       "\x1b[2J\x1b[K\x1b[1K\x1b[0J\x1b[5X\x1b[2@\x1b[3P\x1b[L\x1b[M\x1b[S\x1b[T",
       "\x1b[?25l\x1b[?25h\x1b[?1049h\x1b[?7l\x1b[4h\x1b[5;20r\x1b[1 q",
       "\x1b[6n\x1b[c\x1b[>c\x1b[?2026$p\x1b[>4;2m",
-      "\x1b" "7\x1b" "8\x1b(0lqk\x1b(B\x1b#8\x1b=\x1b>\x1bM\x1b" "D\x1b" "E\x1b" "c",
+      "\x1b"
+      "7\x1b"
+      "8\x1b(0lqk\x1b(B\x1b#8\x1b=\x1b>\x1bM\x1b"
+      "D\x1b"
+      "E\x1b"
+      "c",
       // As many parameters as the emulator keeps.
       "\x1b[" + numbered_parameters(ChildOutputFilter::most_parameters) + "m",
       "\x1b[1:2:3:4:5:6:7:8;9;10;11;12;13;14;15;16m",
@@ -150,11 +156,18 @@ TEST(ChildOutputFilter, BrokenSequencesActAsTheEmulatorWouldHaveThem) {
   expect_filtered({
       // A control character acts at once, and the sequence goes on.
       {"\x1b[1\r;2H", "\r\x1b[1;2H"},
-      {"\x1b\n7", "\n\x1b" "7"},
+      {"\x1b\n7",
+       "\n\x1b"
+       "7"},
       // ESC begins afresh; cancel and substitute end the sequence and pass.
       {"\x1b[31\x1b[32mx", "\x1b[32mx"},
       {"\x1b[31\x18mx", "\x18mx"},
       {"\x1b(\x1ax", "\x1ax"},
+      // After intermediate bytes, the finals that stand for a control sequence or a string
+      // still begin one.
+      {"\x1b&[" + numbered_parameters(17) + "Hx", "\x1b[" + numbered_parameters(16) + "Hx"},
+      {"\x1b(P$q\"p\x1b\\x", "x"},
+      {"\x1b#]0;title\ax", "x"},
       // A byte that no sequence goes on with drops it.
       {"\x1b[3<1mx", "1mx"},
       {"\x1b[1 2mx", "mx"},
@@ -162,7 +175,9 @@ TEST(ChildOutputFilter, BrokenSequencesActAsTheEmulatorWouldHaveThem) {
       // After ESC it is read afresh.
       {"\x1b\xc3\xa9", "\xc3\xa9"},
       // Delete is nothing anywhere.
-      {"a\x7f\x1b[3\x7f" "1mb", "a\x1b[31mb"},
+      {"a\x7f\x1b[3\x7f"
+       "1mb",
+       "a\x1b[31mb"},
   });
 }
 
@@ -170,15 +185,21 @@ TEST(ChildOutputFilter, TextReachesTheEmulatorAsWholeValidCharacters) {
   expect_filtered({
       // Control characters written as UTF-8 step the emulator's cursor back off the line.
       {"\xc2\x9b\xc2\x80\xc2\x9f", ""},
-      {"A\xc2\x85" "B", "AB"},
+      {"A\xc2\x85"
+       "B",
+       "AB"},
       // A character begun before a control character or a sequence ends after it.
       {"\xc2\r\x9b", "\r"},
       {"\xc2\x1b[m\x9b", "\x1b[m"},
       {"\xe4\xb8\r\xad", "\r\xe4\xb8\xad"},
       // No character: the replacement, and the byte that cut one short is read afresh.
       {"\xff", replacement},
-      {"\x9b" "31m", replacement + "31m"},
-      {"\xe2\x80" "A", replacement + "A"},
+      {"\x9b"
+       "31m",
+       replacement + "31m"},
+      {"\xe2\x80"
+       "A",
+       replacement + "A"},
       {"\xc0\x81", replacement + replacement},
       {"\xed\xa0\x80", replacement + replacement + replacement},
       {"\xf4\x90\x80\x80", replacement + replacement + replacement + replacement},
