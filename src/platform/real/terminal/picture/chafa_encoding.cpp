@@ -2,7 +2,6 @@
 
 #include <chafa.h>
 
-#include "platform/real/signals.h"
 #include "platform/real/terminal/picture/geometry.h"
 
 namespace platform::real {
@@ -27,6 +26,15 @@ Config base_config(int columns, int rows, int cell_width, int cell_height) {
   return config;
 }
 
+// Chafa hands a conversion to a pool of threads unless told to use one. Where no thread can be
+// started (under a memory limit, say) the pool waits for ever for workers it never got; and its
+// threads could only be started with the program's signals held off on the calling thread, so
+// nothing would end that wait. On the calling thread a conversion takes a few milliseconds, and
+// the signals reach the program all the while.
+void convert_on_the_calling_thread() {
+  chafa_set_n_threads(1);
+}
+
 void draw(ChafaCanvas* canvas, const raster::Image& image) {
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.rgba.data(),
                                image.width, image.height, image.width * 4);
@@ -42,6 +50,7 @@ void ChafaRelease::operator()(ChafaTermInfo* info) const {
 }
 
 PixelEncoder::PixelEncoder() {
+  convert_on_the_calling_thread();
   // What the environment says about the terminal, filled up with the usual sequences: the
   // probe, not the name, decides that pictures are sent at all.
   ChafaTermDb* database = chafa_term_db_get_default();
@@ -60,7 +69,6 @@ std::string PixelEncoder::sixel(const raster::Image& image) {
       image.height % rows != 0) {
     return {};
   }
-  ThreadSignalMask mask;
   Config config = base_config(columns, rows, image.width / columns, image.height / rows);
   chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
   chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
