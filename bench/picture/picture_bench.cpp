@@ -27,7 +27,8 @@ platform::raster::Image canada_day_pixels() {
 
 void EncodeSixels(benchmark::State& state) {
   const platform::raster::Image image = shaped_image(canada_day_pixels(), 1);
-  PixelEncoder encoder;
+  // No environment: a sixel picture's bytes do not depend on the terminal's name.
+  PixelEncoder encoder({});
   // Chafa's default is a thread for each core; the program's one thread comes back after.
   if (state.range(0) != 0) chafa_set_n_threads(-1);
   for (auto _ : state) benchmark::DoNotOptimize(encoder.sixel(image));

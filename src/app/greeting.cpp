@@ -27,8 +27,8 @@ int run() {
   // Closing the window ends the run at once, as a normal end does: the sound fades, the window
   // closes, a terminal is put back, and the process ends with code 0.
   platform::real::RealMachine* running = nullptr;
-  std::unique_ptr<platform::real::RealMachine> machine =
-      platform::real::make_real_machine([&running] {
+  std::unique_ptr<platform::real::RealMachine> machine = platform::real::make_real_machine(
+      platform::real::settings_from_environment(platform::real::process_environment()), [&running] {
         running->finish();
         std::exit(0);
       });

@@ -1,4 +1,6 @@
-// Calendar arithmetic for clock readings: days since 1970-01-01 and back, weekdays, valid dates.
+// Cycle and calendar arithmetic for clock readings: division that rounds down for counts before
+// the start, the tick grid counted from midnight, days since 1970-01-01 and back, weekdays, valid
+// dates.
 #pragma once
 
 #include <chrono>
@@ -7,6 +9,20 @@
 #include "platform/machine.h"
 
 namespace platform {
+
+// The quotient rounded down, toward minus infinity: a count before the start (negative) still
+// falls into the period it lies in.
+constexpr std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+// The first cycle after `after` at which a tick of `period` cycles falls. Ticks are counted from
+// the local midnight before the start, as the PC's clock counts them, and the machine started
+// `start_time_of_day` cycles after that midnight.
+constexpr Cycles next_tick_after(Cycles after, Cycles start_time_of_day, Cycles period) {
+  return (floor_divide(after + start_time_of_day, period) + 1) * period - start_time_of_day;
+}
 
 inline std::int64_t days_from_civil(int year, int month, int day) {
   using namespace std::chrono;

@@ -13,17 +13,6 @@ Cycles cycles_for_hundredths(std::int64_t hundredths) {
   return (hundredths * cycles_per_second + 99) / 100;
 }
 
-Cycles floor_div(Cycles value, Cycles divisor) {
-  Cycles quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
-// The first multiple of `period`, counted from `origin`, that lies after `after`.
-Cycles next_boundary(Cycles after, Cycles origin, Cycles period) {
-  Cycles since = after + origin;
-  return (floor_div(since, period) + 1) * period - origin;
-}
-
 }  // namespace
 
 CountedClock::CountedClock(const LocalTime& start)
@@ -32,8 +21,8 @@ CountedClock::CountedClock(const LocalTime& start)
 
 LocalTime CountedClock::local_now(Cycles now) const {
   Cycles total = start_time_of_day_ + now + offset_;
-  std::int64_t day = start_day_ + floor_div(total, cycles_per_day);
-  Cycles of_day = total - floor_div(total, cycles_per_day) * cycles_per_day;
+  std::int64_t day = start_day_ + floor_divide(total, cycles_per_day);
+  Cycles of_day = total - floor_divide(total, cycles_per_day) * cycles_per_day;
   return local_time_of(day, of_day * 100 / cycles_per_second);
 }
 
@@ -45,11 +34,11 @@ void CountedClock::set_local_time(Cycles now, const LocalTime& reading) {
 }
 
 Cycles CountedClock::next_clock_tick(Cycles after) const {
-  return next_boundary(after, start_time_of_day_, clock_tick_cycles);
+  return next_tick_after(after, start_time_of_day_, clock_tick_cycles);
 }
 
 Cycles CountedClock::next_fast_tick(Cycles after) const {
-  return next_boundary(after, start_time_of_day_, fast_tick_cycles);
+  return next_tick_after(after, start_time_of_day_, fast_tick_cycles);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/calendar.h"
+
 namespace platform::raster {
 namespace {
 
@@ -9,11 +11,6 @@ namespace {
 // at or after k * 16 * 1,193,180 / 60, kept exact in integers so the phases never drift.
 constexpr Cycles phase_numerator = blink_frames_per_phase * cycles_per_second;
 constexpr Cycles phase_denominator = display_frames_per_second;
-
-Cycles floor_divide(Cycles value, Cycles divisor) {
-  const Cycles quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
 
 Cycles phase_at(Cycles at) {
   return floor_divide(at * phase_denominator, phase_numerator);

@@ -1,7 +1,6 @@
 #include "platform/real/key_decoder.h"
 
 #include "platform/fonts/code_page_lookup.h"
-#include "platform/keyboard_buffer.h"
 
 namespace platform::real {
 namespace {
@@ -37,6 +36,28 @@ bool is_report(const std::string& sequence) {
 }
 
 }  // namespace
+
+void deliver_keys(const std::vector<KeyEvent>& events, KeyboardBuffer& keyboard,
+                  const std::function<void()>& suspend) {
+  for (const KeyEvent& event : events) {
+    switch (event.kind) {
+      case KeyEvent::Kind::character:
+        keyboard.press(event.character);
+        break;
+      case KeyEvent::Kind::no_character:
+        keyboard.press(std::nullopt);
+        break;
+      case KeyEvent::Kind::break_key:
+        keyboard.press_break();
+        break;
+      case KeyEvent::Kind::suspend:
+        if (suspend) suspend();
+        break;
+      case KeyEvent::Kind::report:
+        break;
+    }
+  }
+}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Milliseconds now) {
   std::vector<KeyEvent> events = expire(now);

@@ -11,10 +11,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/keyboard_buffer.h"
 
 namespace platform::real {
 
@@ -32,6 +35,12 @@ struct KeyEvent {
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
+
+// Puts the presses among `events` into `keyboard`, in order: characters, presses that make none,
+// and the Break key. A suspend calls `suspend`, when given, at its place among them; a report is
+// no key at all.
+void deliver_keys(const std::vector<KeyEvent>& events, KeyboardBuffer& keyboard,
+                  const std::function<void()>& suspend = {});
 
 class KeyDecoder {
  public:

@@ -1,11 +1,18 @@
-// A file descriptor owned by one object and closed when it goes.
+// A file descriptor owned by one object and closed when it goes, and the one way bytes are
+// written to a descriptor.
 #pragma once
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 namespace platform::real {
+
+// Writes all of `bytes` to `fd`, going on after a write that a signal cut short or that took only
+// part. A closed pipe, a full disk or a terminal gone loses the rest, as the PC's output would be
+// lost; nothing else is done about it. Safe in a signal handler: it calls only write().
+void write_all(int fd, std::string_view bytes);
 
 class OwnedFile {
  public:

@@ -7,11 +7,6 @@
 namespace platform::real {
 namespace {
 
-std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 std::int64_t read_monotonic() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -82,9 +77,7 @@ void PosixClock::set_local_time(const LocalTime& now) {
 }
 
 Cycles PosixClock::next_clock_tick(Cycles after) const {
-  const Cycles since_midnight = after + start_time_of_day_;
-  return (floor_divide(since_midnight, clock_tick_cycles) + 1) * clock_tick_cycles -
-         start_time_of_day_;
+  return next_tick_after(after, start_time_of_day_, clock_tick_cycles);
 }
 
 std::int64_t PosixClock::monotonic_nanoseconds_at(Cycles cycle) const {

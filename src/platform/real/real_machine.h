@@ -2,32 +2,32 @@
 // terminal or a window for the screen and the keys (or nothing where there is neither), the
 // process's standard handles and environment, and child programs started with posix_spawn.
 //
-// The program's thread waits on a condition variable that the keyboard reader, the tick source
-// and the signal events wake, or, with a window, in the window's event wait, which the same
-// wake-ups end: a waiting program uses no processor time. The terminal is given back as it was
-// found by finish() or the destructor, and by the signal handlers on every other way out.
+// The machine brings the parts together and holds one of each: the clock, the tick source, the
+// display, and the terminal session and its keyboard reader when there is a terminal. The
+// program's thread waits in the display, which the keyboard reader, the tick source and the
+// signal events wake: a waiting program uses no processor time. The terminal is given back as it
+// was found by finish() or the destructor, and by the signal handlers on every other way out.
 #pragma once
 
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
 #include "platform/real/display.h"
+#include "platform/real/environment.h"
 #include "platform/real/input_lines.h"
+#include "platform/real/options.h"
 #include "platform/real/posix_clock.h"
-#include "platform/real/real_machine_options.h"
 #include "platform/real/terminal/keyboard.h"
 #include "platform/real/terminal/session.h"
 
 namespace platform::real {
-
-class WindowDisplay;
 
 class RealMachine : public Machine {
  public:
@@ -72,8 +72,8 @@ class RealMachine : public Machine {
                            ProgramConsole& console) override;
 
   // Whether frames go to a terminal, or to a window.
-  bool has_terminal_display() const { return terminal_display_; }
-  bool has_window_display() const { return window_ != nullptr; }
+  bool has_terminal_display() const { return display_kind_ == DisplayKind::terminal; }
+  bool has_window_display() const { return display_kind_ == DisplayKind::window; }
 
  protected:
   WaitEnd wait_for_event(Cycles deadline) override;
@@ -81,8 +81,11 @@ class RealMachine : public Machine {
  private:
   enum class Wake { key, tick, signal };
   void wake(Wake reason);
-  // Sleeps in the window's event wait until `until` at the latest; a close calls on_close_.
-  void wait_for_window(Cycles until);
+  // Opens the terminal to draw on, asks it what it can show, and makes the display for it;
+  // nothing when there is no terminal.
+  void open_terminal_display(const TerminalSettings& settings, KeyDecoder& decoder);
+  // Sleeps in the display until `until` at the latest; the user's closing it calls on_close_.
+  void wait_in_display(Cycles until);
 
   PosixClock clock_;
   std::unique_ptr<TickSource> tick_source_;
@@ -90,11 +93,10 @@ class RealMachine : public Machine {
   bool stdin_is_console_;
   bool stdout_is_console_;
   KeyboardBuffer keyboard_;
+  std::function<void()> on_close_;
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;
-  bool terminal_display_ = false;
-  WindowDisplay* window_ = nullptr;  // the display, when it is a window
-  std::function<void()> on_close_;
+  std::optional<DisplayKind> display_kind_;  // nothing: no display opened, frames go nowhere
   std::unique_ptr<TerminalKeyboard> reader_;
   InputLines stdin_lines_{STDIN_FILENO};
   bool ticks_started_ = false;
@@ -102,17 +104,16 @@ class RealMachine : public Machine {
 
   // Wake-ups counted as they come and reported once each by wait().
   std::mutex wake_mutex_;
-  std::condition_variable woken_;
   std::uint64_t key_wakes_ = 0;
   std::uint64_t key_wakes_reported_ = 0;
   std::uint64_t tick_wakes_ = 0;
   std::uint64_t tick_wakes_reported_ = 0;
-  std::uint64_t signal_wakes_ = 0;
 };
 
 // The real machine for this process: the sound card (or, without one, a timer) for the tick, and
-// the display and colours as the environment says. `on_close` is called when the user closes the
-// window (see RealMachineOptions).
-std::unique_ptr<RealMachine> make_real_machine(std::function<void()> on_close = {});
+// the display as `settings` say. `on_close` is called when the user closes the window (see
+// RealMachineOptions).
+std::unique_ptr<RealMachine> make_real_machine(PlatformSettings settings,
+                                               std::function<void()> on_close = {});
 
 }  // namespace platform::real

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/real/owned_file.h"
 
 namespace platform::real {
 namespace {
@@ -32,16 +35,6 @@ constexpr std::size_t parting_capacity = 1024;
 constexpr long frame_wait_nanoseconds = 200'000'000;
 constexpr std::size_t alternate_stack_bytes = 64 * 1024;
 
-void write_all(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 // Bytes the main thread changes while a handler on another thread may be writing them: the
 // new text goes into the copy the handlers are not reading, then becomes the current one.
 template <std::size_t capacity>
@@ -63,7 +56,7 @@ struct SwappedText {
   }
   void write_to(int fd) const {
     const int shown = current.load();
-    write_all(fd, bytes[shown], length[shown].load());
+    write_all(fd, std::string_view(bytes[shown], length[shown].load()));
   }
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/real/real_machine_options.h"
+#include "platform/real/options.h"
 
 namespace platform::real {
 namespace {

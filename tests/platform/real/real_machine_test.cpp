@@ -59,7 +59,7 @@ void fire(TickRecord& record) {
 RealMachineOptions quiet_options(TickRecord& record) {
   RealMachineOptions options;
   options.tick_source = std::make_unique<ManualTickSource>(record);
-  options.display = DisplayChoice::none;
+  options.settings.display = DisplayChoice::none;
   options.keys = KeyInput::none;
   return options;
 }
@@ -254,27 +254,47 @@ TEST(RealMachine, AProgramStartedOnInputAtItsEndMeetsTheEnd) {
 TEST(RealMachineOptions, EnvironmentChoosesDisplayAndColours) {
   struct Case {
     std::vector<std::string> environment;
-    EnvironmentSettings wanted;
+    DisplayChoice display;
+    ColourDepth colour_depth;
   };
   const Case cases[] = {
-      {{}, {DisplayChoice::automatic, ColourDepth::palette256}},
-      {{"GREETING_DISPLAY=none"}, {DisplayChoice::none, ColourDepth::palette256}},
+      {{}, DisplayChoice::automatic, ColourDepth::palette256},
+      {{"GREETING_DISPLAY=none"}, DisplayChoice::none, ColourDepth::palette256},
       {{"GREETING_DISPLAY=terminal", "COLORTERM=truecolor"},
-       {DisplayChoice::terminal, ColourDepth::truecolor}},
+       DisplayChoice::terminal,
+       ColourDepth::truecolor},
       {{"COLORTERM=24bit", "GREETING_DISPLAY=window"},
-       {DisplayChoice::window, ColourDepth::truecolor}},
+       DisplayChoice::window,
+       ColourDepth::truecolor},
       {{"GREETING_DISPLAY=sixel", "COLORTERM=yes"},
-       {DisplayChoice::automatic, ColourDepth::palette256}},
+       DisplayChoice::automatic,
+       ColourDepth::palette256},
       // Only the whole name counts, and the first entry of a name.
       {{"GREETING_DISPLAYS=none", "XCOLORTERM=truecolor"},
-       {DisplayChoice::automatic, ColourDepth::palette256}},
+       DisplayChoice::automatic,
+       ColourDepth::palette256},
       {{"GREETING_DISPLAY=none", "GREETING_DISPLAY=terminal"},
-       {DisplayChoice::none, ColourDepth::palette256}},
+       DisplayChoice::none,
+       ColourDepth::palette256},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(settings_from_environment(test.environment), test.wanted)
+    const PlatformSettings settings = settings_from_environment(test.environment);
+    EXPECT_EQ(settings.display, test.display) << ::testing::PrintToString(test.environment);
+    EXPECT_EQ(settings.terminal.colour_depth, test.colour_depth)
         << ::testing::PrintToString(test.environment);
   }
+}
+
+TEST(RealMachineOptions, OneReadingOfTheEnvironmentGivesEveryPartItsSettings) {
+  const std::vector<std::string> environment = {"TERM=linux", "GREETING_SYMBOLS=half",
+                                                "COLORTERM=truecolor", "WAYLAND_DISPLAY=w"};
+  const PlatformSettings settings = settings_from_environment(environment);
+  EXPECT_TRUE(settings.desktop);
+  EXPECT_EQ(settings.terminal.colour_depth, ColourDepth::truecolor);
+  EXPECT_TRUE(settings.terminal.environment.linux_console);
+  EXPECT_EQ(settings.terminal.environment.symbols_asked, BlockSymbols::quadrants);
+  // The picture encoder looks the terminal up in the same entries.
+  EXPECT_EQ(settings.terminal.entries, environment);
 }
 
 }  // namespace

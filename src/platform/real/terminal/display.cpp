@@ -7,10 +7,12 @@
 
 namespace platform::real {
 
-TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options)
+TerminalDisplay::TerminalDisplay(TerminalSession& session, const TerminalSettings& settings,
+                                 bool synchronized_output)
     : session_(session),
-      renderer_(options),
-      picture_(PictureOptions{session.pictures(), options.depth, options.synchronized_output}),
+      renderer_(RenderOptions{settings.colour_depth, synchronized_output}),
+      picture_(PictureOptions{session.pictures(), settings.colour_depth, synchronized_output,
+                              settings.entries}),
       size_(session.size()) {
   session_.write_frame(sequences::enter_alternate_screen, leave_sequence());
 }

@@ -1,5 +1,6 @@
 // Frames on a terminal: the renderer's bytes written in one go, blinking cells redrawn as the
-// phase turns, and a fresh picture after a resize or a stop.
+// phase turns, and a fresh picture after a resize or a stop. The terminal's keys come through a
+// reader of their own (keyboard.h), so the program's thread waits here only to be woken.
 //
 // The program draws on the terminal's alternate screen, so the user's own screen and scrollback
 // come back as they were when the run ends or stops, however it does. The lines that must
@@ -13,13 +14,16 @@
 #include "platform/real/terminal/picture/picture.h"
 #include "platform/real/terminal/renderer.h"
 #include "platform/real/terminal/session.h"
+#include "platform/real/terminal/settings.h"
 
 namespace platform::real {
 
 class TerminalDisplay : public Display {
  public:
-  // Switches the terminal to the alternate screen at once.
-  TerminalDisplay(TerminalSession& session, RenderOptions options);
+  // Draws on `session`, which has been probed already; `synchronized_output` is what the probe
+  // found. Switches the terminal to the alternate screen at once.
+  TerminalDisplay(TerminalSession& session, const TerminalSettings& settings,
+                  bool synchronized_output);
 
   void show(const Frame& frame, Cycles now) override;
   void update(Cycles now) override;
@@ -28,6 +32,8 @@ class TerminalDisplay : public Display {
   void take_back(Cycles now) override;
   void keep_after_run(std::string_view line) override;
   void finish() override;
+  void wait(std::optional<SteadyTime> until) override { wake_signal_.wait(until); }
+  void wake_up() override { wake_signal_.wake_up(); }
 
  private:
   void draw(Cycles now);
@@ -43,6 +49,7 @@ class TerminalDisplay : public Display {
   bool blink_visible_ = true;   // the phase the last drawing used
   bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
   std::string parting_text_;    // the kept lines, as they are written after the run
+  WakeSignal wake_signal_;
 };
 
 }  // namespace platform::real

@@ -65,27 +65,6 @@ void TerminalKeyboard::resume() {
   changed_.notify_all();
 }
 
-void TerminalKeyboard::deliver(const std::vector<KeyEvent>& events) {
-  for (const KeyEvent& event : events) {
-    switch (event.kind) {
-      case KeyEvent::Kind::character:
-        keyboard_.press(event.character);
-        break;
-      case KeyEvent::Kind::no_character:
-        keyboard_.press(std::nullopt);
-        break;
-      case KeyEvent::Kind::break_key:
-        keyboard_.press_break();
-        break;
-      case KeyEvent::Kind::suspend:
-        if (hooks_.suspend) hooks_.suspend();
-        break;
-      case KeyEvent::Kind::report:
-        break;  // a late answer to the start-up queries
-    }
-  }
-}
-
 void TerminalKeyboard::run() {
   for (;;) {
     {
@@ -125,13 +104,15 @@ void TerminalKeyboard::run() {
       char bytes[256];
       const ssize_t count = read(fd_, bytes, sizeof bytes);
       if (count > 0) {
-        deliver(decoder_.feed({bytes, static_cast<std::size_t>(count)}, steady_now()));
+        // A report among the keys is a late answer to the start-up queries.
+        deliver_keys(decoder_.feed({bytes, static_cast<std::size_t>(count)}, steady_now()),
+                     keyboard_, hooks_.suspend);
       } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal has gone (hung up, or its input ended): no more keys will come.
         input_ended_ = true;
       }
     }
-    deliver(decoder_.expire(steady_now()));
+    deliver_keys(decoder_.expire(steady_now()), keyboard_, hooks_.suspend);
   }
 }
 

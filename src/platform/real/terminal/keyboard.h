@@ -39,7 +39,6 @@ class TerminalKeyboard {
   enum class Request { run, pause, stop };
 
   void run();
-  void deliver(const std::vector<KeyEvent>& events);
   void poke();
 
   int fd_;

@@ -28,37 +28,29 @@ void TerminalRenderer::forget() {
 }
 
 void TerminalRenderer::compose(const TextFrame& frame, bool blink_visible,
-                               std::vector<ShownCell>& target) {
-  const TerminalLayout& layout = layout_;
+                               CellGrid<ShownCell>& target) {
   blinking_shown_ = false;
-  if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
-
   // Every cell of the terminal around the screen shows the border colour.
   ShownCell border_cell;
   border_cell.kind = ShownCell::Kind::coloured;
   border_cell.foreground = border_cell.background = colour_of(frame, frame.border);
 
-  for (int terminal_row = 1; terminal_row <= size_.rows; ++terminal_row) {
-    for (int terminal_column = 1; terminal_column <= size_.columns; ++terminal_column) {
-      ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
-      const int row = layout.first_row + terminal_row - layout.top;
-      const int offset = terminal_column - layout.left;
-      const int column = offset >= 0 ? offset / layout.cell_columns + 1 : 0;
-      if (!layout.shows(row, column)) {
-        shown = border_cell;
-        continue;
-      }
-      const TextCell& cell = frame.cell(row, column);
-      const bool hidden_by_blink = (cell.attribute & blink_bit) != 0 && !blink_visible;
-      blinking_shown_ = blinking_shown_ || (cell.attribute & blink_bit) != 0;
-      std::uint8_t code = hidden_by_blink ? ' ' : cell.character;
-      if (offset % layout.cell_columns != 0) code = double_width_right_half[code];
-      shown.kind = ShownCell::Kind::coloured;
-      shown.code = code;
-      shown.foreground = colour_of(frame, cell.attribute & 0x0F);
-      shown.background = colour_of(frame, (cell.attribute >> 4) & 0x07);
+  for_each_terminal_cell(layout_, size_, [&](const TerminalCell& area) {
+    ShownCell& shown = target.at(area.terminal_row, area.terminal_column);
+    if (!area.shows) {
+      shown = border_cell;
+      return;
     }
-  }
+    const TextCell& cell = frame.cell(area.row, area.column);
+    const bool hidden_by_blink = (cell.attribute & blink_bit) != 0 && !blink_visible;
+    blinking_shown_ = blinking_shown_ || (cell.attribute & blink_bit) != 0;
+    std::uint8_t code = hidden_by_blink ? ' ' : cell.character;
+    if (area.offset % layout_.cell_columns != 0) code = double_width_right_half[code];
+    shown.kind = ShownCell::Kind::coloured;
+    shown.code = code;
+    shown.foreground = colour_of(frame, cell.attribute & 0x0F);
+    shown.background = colour_of(frame, (cell.attribute >> 4) & 0x07);
+  });
 }
 
 void TerminalRenderer::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
@@ -103,31 +95,26 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
   layout_ = layout_for(size, frame.width, frame.cursor_row);
   drawn_ = true;
 
+  const ShownCell plain_blank{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}};
   std::string prefix;
   if (erase_pending_) {
     // The terminal is cleared to its own colours; from then on every cell of it is known.
     prefix += erase_all;
-    shown_.assign(static_cast<std::size_t>(size.rows) * size.columns,
-                  ShownCell{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}});
+    shown_.reset(size, plain_blank);
     colour_state_ = ColourState::plain;
     cursor_.row = 1;
     cursor_.column = 1;
     erase_pending_ = false;
   }
 
-  std::vector<ShownCell> target(shown_.size(),
-                                ShownCell{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}});
+  CellGrid<ShownCell> target;
+  target.reset(size, plain_blank);
   compose(frame, blink_visible, target);
 
   std::string cells;
-  for (int row = 1; row <= size.rows; ++row) {
-    for (int column = 1; column <= size.columns; ++column) {
-      const std::size_t index = static_cast<std::size_t>(row - 1) * size.columns + column - 1;
-      if (shown_[index] == target[index]) continue;
-      write_cell(cells, row, column, target[index]);
-      shown_[index] = target[index];
-    }
-  }
+  shown_.take_changes(target, [&](int row, int column, const ShownCell& cell) {
+    write_cell(cells, row, column, cell);
+  });
 
   std::string cursor;
   visible_cursor_.reset();

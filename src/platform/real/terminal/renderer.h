@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/frames.h"
+#include "platform/real/terminal/cell_grid.h"
 #include "platform/real/terminal/colour.h"
 #include "platform/real/terminal/layout.h"
 
@@ -64,7 +65,7 @@ class TerminalRenderer {
   };
   enum class ColourState { unknown, plain, coloured };
 
-  void compose(const TextFrame& frame, bool blink_visible, std::vector<ShownCell>& target);
+  void compose(const TextFrame& frame, bool blink_visible, CellGrid<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
   std::optional<std::pair<int, int>> terminal_position(int row, int column) const;
   std::string placement_below_picture() const;
@@ -74,7 +75,7 @@ class TerminalRenderer {
   TerminalLayout layout_{};
   bool drawn_ = false;  // a frame has been laid out at least once
   bool erase_pending_ = true;
-  std::vector<ShownCell> shown_;  // size_.rows x size_.columns, row-major
+  CellGrid<ShownCell> shown_;  // what the terminal shows, size_.rows x size_.columns
   ColourState colour_state_ = ColourState::unknown;
   Rgb foreground_{0, 0, 0};
   Rgb background_{0, 0, 0};

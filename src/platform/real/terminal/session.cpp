@@ -4,9 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
+
+#include "platform/real/owned_file.h"
 
 namespace platform::real {
 namespace {
@@ -14,15 +15,6 @@ namespace {
 // The longest wait for each round of the terminal's answers at start. A terminal answers in a
 // few milliseconds; one that never does costs only this once.
 constexpr std::chrono::milliseconds probe_time_out{150};
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 termios raw_modes(termios modes) {
   // No line editing, no echo, and Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as bytes; output is

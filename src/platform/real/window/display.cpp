@@ -158,6 +158,25 @@ SDL_Texture* WindowDisplay::enlarged_image(int factor) {
   return enlarged_texture_;
 }
 
+void WindowDisplay::wait(std::optional<SteadyTime> until) {
+  if (!open_) {
+    closed_wait_.wait(until);
+    return;
+  }
+  std::optional<std::chrono::milliseconds> timeout;
+  if (until) {
+    // Rounded up, so the sleep does not end just short of the time and spin to it.
+    timeout = std::chrono::ceil<std::chrono::milliseconds>(
+        std::max(*until - std::chrono::steady_clock::now(), SteadyTime::duration::zero()));
+  }
+  wait_for_events(timeout);
+}
+
+std::optional<std::chrono::milliseconds> WindowDisplay::event_period() const {
+  if (closed_) return std::nullopt;
+  return std::chrono::milliseconds(16);
+}
+
 void WindowDisplay::wait_for_events(std::optional<std::chrono::milliseconds> timeout) {
   if (!open_) return;
   SDL_Event event;
@@ -174,7 +193,7 @@ void WindowDisplay::wait_for_events(std::optional<std::chrono::milliseconds> tim
     handle(event, redraw);
     while (!closed_ && SDL_PollEvent(&event) == 1) handle(event, redraw);
   }
-  deliver(keys_.events_taken());
+  deliver_keys(keys_.events_taken(), keyboard_);
   if (closed_) {
     finish();
   } else if (redraw) {
@@ -208,10 +227,10 @@ void WindowDisplay::handle(const SDL_Event& event, bool& redraw) {
       }
       break;
     case SDL_KEYDOWN:
-      deliver(keys_.key_down(event.key.keysym));
+      deliver_keys(keys_.key_down(event.key.keysym), keyboard_);
       break;
     case SDL_TEXTINPUT:
-      deliver(keys_.text_input(event.text.text));
+      deliver_keys(keys_.text_input(event.text.text), keyboard_);
       break;
     case SDL_RENDER_TARGETS_RESET:
       redraw = true;
@@ -227,15 +246,9 @@ void WindowDisplay::handle(const SDL_Event& event, bool& redraw) {
   }
 }
 
-void WindowDisplay::deliver(const std::vector<KeyEvent>& keys) {
-  for (const KeyEvent& key : keys) {
-    if (key.kind == KeyEvent::Kind::character) keyboard_.press(key.character);
-    if (key.kind == KeyEvent::Kind::no_character) keyboard_.press(std::nullopt);
-    if (key.kind == KeyEvent::Kind::break_key) keyboard_.press_break();
-  }
-}
-
 void WindowDisplay::wake_up() {
+  // A wake-up that comes as the window goes still ends the first wait without it.
+  closed_wait_.wake_up();
   if (!open_ || wake_pending_.exchange(true)) return;
   SDL_Event event{};
   event.type = wake_event_;

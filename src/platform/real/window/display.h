@@ -3,9 +3,12 @@
 // the original display's rate, and the keys typed into the window put into the keyboard buffer.
 //
 // SDL's video belongs to the thread that opened it, which is the program's own: the machine
-// waits through wait_for_events(), which sleeps in SDL until a window event comes, another
-// thread calls wake_up(), or the time is up, so a waiting program uses no processor time. The
-// window is drawn only when the frame or the blink phase changes, or the desktop asks for it.
+// waits through wait(), which sleeps in SDL until a window event comes, another thread calls
+// wake_up(), or the time is up, so a waiting program uses no processor time. The window is drawn
+// only when the frame or the blink phase changes, or the desktop asks for it.
+//
+// This header names SDL's types and is the window's own; the rest of the machine opens the
+// window through window.h.
 #pragma once
 
 #include <SDL.h>
@@ -47,22 +50,27 @@ class WindowDisplay : public Display {
   // Closes the window.
   void finish() override;
 
-  // Sleeps until a window event comes, wake_up() is called, or `timeout` has passed (without
-  // one, for as long as it takes), then handles every event waiting: keys into the keyboard
-  // buffer, the picture drawn again for a new size or an uncovered window, a close noted.
-  void wait_for_events(std::optional<std::chrono::milliseconds> timeout);
-  // Ends the current or next wait_for_events(); callable from any thread.
-  void wake_up();
+  // Sleeps until a window event comes, wake_up() is called, or `until` has come, then handles
+  // every event waiting: keys into the keyboard buffer, the picture drawn again for a new size or
+  // an uncovered window, a close noted. Once the window is gone, it sleeps as a display without
+  // events does.
+  void wait(std::optional<SteadyTime> until) override;
+  void wake_up() override;
+  // The window's events come only to the program's thread: while a child program runs, they are
+  // looked at about as often as the window is drawn.
+  std::optional<std::chrono::milliseconds> event_period() const override;
   // Whether the user has closed the window. It is gone then, and frames are not shown.
-  bool closed() const { return closed_; }
+  bool closed() const override { return closed_; }
 
   // The window, for looking at what it shows.
   SDL_Window* window() const { return window_; }
 
  private:
   bool create();
+  // Sleeps in SDL for `timeout` at the most (without one, until an event comes), then handles
+  // the events waiting.
+  void wait_for_events(std::optional<std::chrono::milliseconds> timeout);
   void handle(const SDL_Event& event, bool& redraw);
-  void deliver(const std::vector<KeyEvent>& keys);
   // Rasterizes the frame in the given blink phase and draws it.
   void render(bool blink_visible);
   void forget_textures();
@@ -84,6 +92,7 @@ class WindowDisplay : public Display {
   std::atomic<bool> open_ = false;
   std::atomic<bool> wake_pending_ = false;
   bool closed_ = false;
+  WakeSignal closed_wait_;  // where the program's thread waits once the window is gone
 
   std::optional<Frame> frame_;
   bool frame_blinks_ = false;  // whether the blink phase changes what the frame looks like

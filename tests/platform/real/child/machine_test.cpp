@@ -22,7 +22,7 @@ class NoTicks : public TickSource {
 std::unique_ptr<RealMachine> quiet_machine() {
   RealMachineOptions options;
   options.tick_source = std::make_unique<NoTicks>();
-  options.display = DisplayChoice::none;
+  options.settings.display = DisplayChoice::none;
   options.keys = KeyInput::none;
   return std::make_unique<RealMachine>(std::move(options));
 }

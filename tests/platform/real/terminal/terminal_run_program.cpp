@@ -114,7 +114,7 @@ int program(const std::string& text) {
   report("program " + std::to_string(getpid()));
   platform::real::RealMachineOptions options;
   options.tick_source = std::make_unique<platform::real::TimerTickSource>();
-  options.display = platform::real::DisplayChoice::terminal;
+  options.settings.display = platform::real::DisplayChoice::terminal;
   platform::real::RealMachine machine(std::move(options));
   machine.present(screen_with(text, false));
   for (;;) {

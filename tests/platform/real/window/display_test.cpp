@@ -42,7 +42,7 @@ class WindowDisplayTest : public ::testing::Test {
   // Resizes the window as a user would and lets the display see the new size.
   void resize(int width, int height) {
     SDL_SetWindowSize(display_->window(), width, height);
-    display_->wait_for_events(0ms);
+    display_->wait(std::chrono::steady_clock::now());
   }
 
   KeyboardBuffer keyboard_;
@@ -123,7 +123,7 @@ TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheKeyboardBuffer) {
   push_key(SDLK_i, KMOD_LSHIFT);
   push_text("I");
   push_key(SDLK_RETURN);
-  display_->wait_for_events(0ms);
+  display_->wait(std::chrono::steady_clock::now());
   EXPECT_EQ(keyboard_.press_count(), 4U);
   EXPECT_EQ(keyboard_.read_key(), 'h');
   EXPECT_EQ(keyboard_.read_key(), 'I');
@@ -132,7 +132,7 @@ TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheKeyboardBuffer) {
   EXPECT_FALSE(keyboard_.break_pending());
 
   push_key(SDLK_PAUSE, KMOD_LCTRL, SDL_SCANCODE_PAUSE);
-  display_->wait_for_events(0ms);
+  display_->wait(std::chrono::steady_clock::now());
   EXPECT_TRUE(keyboard_.break_pending());
   EXPECT_FALSE(keyboard_.has_key());
 }
@@ -143,7 +143,7 @@ TEST_F(WindowDisplayTest, WaitEndsWhenAnotherThreadWakesIt) {
     display_->wake_up();
   });
   // Without the wake-up this wait would last a minute.
-  display_->wait_for_events(60s);
+  display_->wait(std::chrono::steady_clock::now() + 60s);
   waker.join();
   EXPECT_FALSE(display_->closed());
 }
@@ -153,14 +153,24 @@ TEST_F(WindowDisplayTest, ClosingTheWindowEndsIt) {
   push_window_event(SDL_WINDOWEVENT_CLOSE);
   push_key(SDLK_a);  // after the close, nothing is taken any more
   push_text("a");
-  display_->wait_for_events(0ms);
+  display_->wait(std::chrono::steady_clock::now());
   EXPECT_TRUE(display_->closed());
   EXPECT_EQ(display_->window(), nullptr);
   EXPECT_EQ(keyboard_.press_count(), 0U);
   EXPECT_EQ(display_->next_update(0), no_deadline);
-  // Frames that still come are dropped, and a wait returns at once.
+  EXPECT_EQ(display_->event_period(), std::nullopt);
+  // Frames that still come are dropped, and a wait sleeps as a display without events does,
+  // until its time or a wake-up.
   display_->show(sample_frame(), 0);
-  display_->wait_for_events(std::nullopt);
+  const auto before = std::chrono::steady_clock::now();
+  display_->wait(before + 20ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 20ms);
+  std::thread waker([this] {
+    std::this_thread::sleep_for(5ms);
+    display_->wake_up();
+  });
+  display_->wait(std::nullopt);
+  waker.join();
 }
 
 }  // namespace

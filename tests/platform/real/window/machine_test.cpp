@@ -49,7 +49,7 @@ class WindowMachineTest : public ::testing::Test {
     ticks_ = ticks.get();
     RealMachineOptions options;
     options.tick_source = std::move(ticks);
-    options.display = DisplayChoice::window;
+    options.settings.display = DisplayChoice::window;
     options.on_close = [this] { ++closes_; };
     machine_ = std::make_unique<RealMachine>(std::move(options));
     ASSERT_TRUE(machine_->has_window_display()) << SDL_GetError();

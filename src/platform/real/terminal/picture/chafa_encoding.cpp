@@ -49,14 +49,16 @@ void ChafaRelease::operator()(ChafaTermInfo* info) const {
   chafa_term_info_unref(info);
 }
 
-PixelEncoder::PixelEncoder() {
+PixelEncoder::PixelEncoder(const std::vector<std::string>& environment) {
   convert_on_the_calling_thread();
   // What the environment says about the terminal, filled up with the usual sequences: the
   // probe, not the name, decides that pictures are sent at all.
+  // Chafa takes the list as its own type but only reads it.
+  std::vector<gchar*> entries;
+  for (const std::string& entry : environment) entries.push_back(const_cast<gchar*>(entry.c_str()));
+  entries.push_back(nullptr);
   ChafaTermDb* database = chafa_term_db_get_default();
-  gchar** environment = g_get_environ();
-  term_info_.reset(chafa_term_db_detect(database, environment));
-  g_strfreev(environment);
+  term_info_.reset(chafa_term_db_detect(database, entries.data()));
   std::unique_ptr<ChafaTermInfo, ChafaRelease> fallback(chafa_term_db_get_fallback_info(database));
   if (term_info_ && fallback) chafa_term_info_supplement(term_info_.get(), fallback.get());
 }

@@ -19,7 +19,8 @@ struct ChafaRelease {
 
 class PixelEncoder {
  public:
-  PixelEncoder();
+  // Looks up the terminal's sequences by what `environment` (NAME=VALUE entries) says of it.
+  explicit PixelEncoder(const std::vector<std::string>& environment);
 
   // A sixel picture of `image` at its own size; the height must be a multiple of six, so
   // nothing is cut off or scaled.

@@ -110,7 +110,7 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
       bottom_row_ = symbols_.bottom_row();
       break;
     case PictureWay::sixel: {
-      if (!encoder_) encoder_ = std::make_unique<PixelEncoder>();
+      if (!encoder_) encoder_ = std::make_unique<PixelEncoder>(options_.environment);
       if (way_ == PictureWay::kitty) body += delete_kitty_pictures;
       // A new sixel picture covers the old one wholly, so only a fresh start or a new border
       // colour paints the cells around it.

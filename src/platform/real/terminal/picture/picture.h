@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/frames.h"
 #include "platform/real/terminal/colour.h"
@@ -24,6 +25,8 @@ struct PictureOptions {
   ColourDepth depth = ColourDepth::palette256;
   // Wrap each frame in the synchronized-output mode, so the terminal shows it whole.
   bool synchronized_output = false;
+  // The environment, in which the sixel and kitty encoder looks up the terminal's sequences.
+  std::vector<std::string> environment;
 };
 
 // How a frame was drawn.

@@ -28,7 +28,7 @@ int SymbolPicture::bottom_row() const {
 }
 
 void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& rasterized,
-                            std::vector<ShownCell>& target) {
+                            CellGrid<ShownCell>& target) {
   const TerminalLayout& layout = layout_;
   if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
   const int picture_columns = layout.shown_cells * layout.cell_columns;
@@ -41,37 +41,32 @@ void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& ras
 
   // Every cell of the terminal around the screen shows the border colour.
   const ShownCell border_cell{true, U' ', border, border};
-  for (int terminal_row = 1; terminal_row <= size_.rows; ++terminal_row) {
-    for (int terminal_column = 1; terminal_column <= size_.columns; ++terminal_column) {
-      ShownCell& shown = target[(terminal_row - 1) * size_.columns + terminal_column - 1];
-      const int row = layout.first_row + terminal_row - layout.top;
-      const int offset = terminal_column - layout.left;
-      const int column = offset >= 0 ? offset / layout.cell_columns + 1 : 0;
-      if (!layout.shows(row, column)) {
-        shown = border_cell;
-        continue;
-      }
-      const std::uint8_t character =
-          characters[static_cast<std::size_t>(row - 1) * text_grid_columns + column - 1];
-      if (character != 0) {
-        // A doubled cell keeps the letter in its left column and paper beside it, as the
-        // 40-column text screen does.
-        const bool letter_column = offset % layout.cell_columns == 0;
-        shown = ShownCell{true, letter_column ? static_cast<char32_t>(character) : U' ',
-                          letter_column ? ink : paper, paper};
-        continue;
-      }
-      const std::size_t symbol =
-          static_cast<std::size_t>(terminal_row - layout.top) * picture_columns + offset;
-      if (symbol < symbols.size()) {
-        shown =
-            ShownCell{true, symbols[symbol].glyph, shown_colour(symbols[symbol].foreground, depth_),
-                      shown_colour(symbols[symbol].background, depth_)};
-      } else {
-        shown = ShownCell{true, U' ', paper, paper};
-      }
+  for_each_terminal_cell(layout, size_, [&](const TerminalCell& area) {
+    ShownCell& shown = target.at(area.terminal_row, area.terminal_column);
+    if (!area.shows) {
+      shown = border_cell;
+      return;
     }
-  }
+    const std::uint8_t character =
+        characters[static_cast<std::size_t>(area.row - 1) * text_grid_columns + area.column - 1];
+    if (character != 0) {
+      // A doubled cell keeps the letter in its left column and paper beside it, as the
+      // 40-column text screen does.
+      const bool letter_column = area.offset % layout.cell_columns == 0;
+      shown = ShownCell{true, letter_column ? static_cast<char32_t>(character) : U' ',
+                        letter_column ? ink : paper, paper};
+      return;
+    }
+    const std::size_t symbol =
+        static_cast<std::size_t>(area.terminal_row - layout.top) * picture_columns + area.offset;
+    if (symbol < symbols.size()) {
+      shown =
+          ShownCell{true, symbols[symbol].glyph, shown_colour(symbols[symbol].foreground, depth_),
+                    shown_colour(symbols[symbol].background, depth_)};
+    } else {
+      shown = ShownCell{true, U' ', paper, paper};
+    }
+  });
 }
 
 void SymbolPicture::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
@@ -113,23 +108,19 @@ std::string SymbolPicture::render(const GraphicsFrame& frame, const raster::Imag
   if (erase) {
     // The terminal is cleared to its own colours; from then on every cell of it is known.
     out += erase_all;
-    shown_.assign(static_cast<std::size_t>(size.rows) * size.columns, plain_blank);
+    shown_.reset(size, plain_blank);
     plain_colours_ = true;
     colours_known_ = false;
     cursor_.row = 1;
     cursor_.column = 1;
   }
 
-  std::vector<ShownCell> target(shown_.size(), plain_blank);
+  CellGrid<ShownCell> target;
+  target.reset(size, plain_blank);
   compose(frame, rasterized, target);
-  for (int row = 1; row <= size.rows; ++row) {
-    for (int column = 1; column <= size.columns; ++column) {
-      const std::size_t index = static_cast<std::size_t>(row - 1) * size.columns + column - 1;
-      if (shown_[index] == target[index]) continue;
-      write_cell(out, row, column, target[index]);
-      shown_[index] = target[index];
-    }
-  }
+  shown_.take_changes(target, [&](int row, int column, const ShownCell& cell) {
+    write_cell(out, row, column, cell);
+  });
   return out;
 }
 

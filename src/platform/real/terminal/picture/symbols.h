@@ -13,6 +13,7 @@
 
 #include "platform/frames.h"
 #include "platform/raster/image.h"
+#include "platform/real/terminal/cell_grid.h"
 #include "platform/real/terminal/colour.h"
 #include "platform/real/terminal/layout.h"
 #include "platform/real/terminal/picture/glyph_recognition.h"
@@ -42,7 +43,7 @@ class SymbolPicture {
   };
 
   void compose(const GraphicsFrame& frame, const raster::Image& rasterized,
-               std::vector<ShownCell>& target);
+               CellGrid<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
 
   BlockSymbols symbols_;
@@ -51,9 +52,9 @@ class SymbolPicture {
   TerminalSize size_{};
   TerminalLayout layout_{};
   bool drawn_ = false;
-  std::vector<ShownCell> shown_;  // size_.rows x size_.columns, row-major
-  bool colours_known_ = false;    // the terminal's current colours are foreground_, background_
-  bool plain_colours_ = false;    // the terminal's current colours are its own
+  CellGrid<ShownCell> shown_;   // what the terminal shows, size_.rows x size_.columns
+  bool colours_known_ = false;  // the terminal's current colours are foreground_, background_
+  bool plain_colours_ = false;  // the terminal's current colours are its own
   Rgb foreground_{0, 0, 0};
   Rgb background_{0, 0, 0};
   sequences::TerminalCursor cursor_;  // where the terminal's cursor stands; 0 when not known

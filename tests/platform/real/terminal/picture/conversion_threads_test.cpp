@@ -43,7 +43,8 @@ raster::Image flag_pixels(int width, int height) {
 
 // A sixel picture of the screen in its 4:3 shape, as the terminal gets it.
 bool sixels_made() {
-  PixelEncoder encoder;
+  // No environment: a sixel picture's bytes do not depend on the terminal's name.
+  PixelEncoder encoder({});
   return !encoder.sixel(flag_pixels(320, 240)).empty();
 }
 

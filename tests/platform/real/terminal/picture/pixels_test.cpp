@@ -17,6 +17,10 @@
 namespace platform::real {
 namespace {
 
+// The encoder is given no environment: the pictures' own bytes do not depend on the terminal's
+// name.
+const std::vector<std::string> no_environment;
+
 PictureOptions with(bool sixel, bool kitty) {
   PictureOptions options;
   options.support.sixel = sixel;
@@ -119,7 +123,7 @@ TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScale) {
   const raster::Image rasterized = raster::rasterize(frame, true);
   for (int scale : {1, 2}) {
     const raster::Image expected = shaped_image(rasterized, scale);
-    PixelEncoder encoder;
+    PixelEncoder encoder(no_environment);
     const testing::DecodedSixel decoded = testing::decode_sixel(encoder.sixel(expected));
     ASSERT_EQ(decoded.problem, "");
     // Every row is there: the height divides by six, so nothing was cut or scaled.

@@ -1,0 +1,22 @@
+#include "platform/real/terminal/settings.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/real/environment.h"
+
+namespace platform::real {
+
+TerminalSettings terminal_settings_from(const std::vector<std::string>& environment) {
+  TerminalSettings settings;
+  if (std::optional<std::string_view> colours = environment_value(environment, "COLORTERM")) {
+    if (*colours == "truecolor" || *colours == "24bit") {
+      settings.colour_depth = ColourDepth::truecolor;
+    }
+  }
+  settings.environment = terminal_environment_from(environment);
+  settings.entries = environment;
+  return settings;
+}
+
+}  // namespace platform::real
