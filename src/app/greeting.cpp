@@ -1,13 +1,17 @@
 // greeting: the program itself, on the real machine.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 
+#include "app/greeting_options.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
+#include "options/one_carol.h"
+#include "platform/real/posix_clock.h"
 #include "platform/real/real_machine.h"
 
 namespace {
@@ -23,7 +27,7 @@ int lowest_layer_failure(const char* text) {
   return 255;
 }
 
-int run() {
+int run(const app::GreetingOptions& options) {
   // Closing the window ends the run at once, as a normal end does: the sound fades, the window
   // closes, a terminal is put back, and the process ends with code 0.
   platform::real::RealMachine* running = nullptr;
@@ -33,17 +37,33 @@ int run() {
         std::exit(0);
       });
   running = machine.get();
+  // A day or a time asked for moves the program's own clock, as DATE and TIME do.
+  if (options.clock_at_start) machine->set_local_time(*options.clock_at_start);
   greeting::System system(*machine);
-  greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
+  greeting::RunOutcome outcome = system.run([&] {
+    if (options.carol) options::play_one_carol(system, *options.carol);
+    greeting::run_greeting(system);
+  });
   machine->finish();
   return outcome.exit_code;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    return run();
+    const platform::LocalTime now =
+        platform::real::local_time_of(platform::real::system_clock_sources().local_nanoseconds());
+    const app::CommandLine command_line = app::read_command_line(argc, argv, now);
+    if (!command_line.error.empty()) {
+      std::fprintf(stderr, "greeting: %s\n", command_line.error.c_str());
+      return 2;
+    }
+    if (!command_line.options) {
+      std::fputs(command_line.answer.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    return run(*command_line.options);
   } catch (const std::bad_alloc&) {
     return lowest_layer_failure("out of memory");
   } catch (const std::exception& error) {
