@@ -80,10 +80,9 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   bool list = false;
   GreetingOptions options;
 
-  cli.add_option("--date", date, "start on this day, as DATE sets it")
-          ->type_name("MM-DD[-YYYY]");
+  cli.add_option("--date", date, "start on this day, as DATE sets it")->type_name("MM-DD[-YYYY]");
   cli.add_option("--time", time, "start at this time of day, as TIME sets it")
-          ->type_name("HH:MM[:SS]");
+      ->type_name("HH:MM[:SS]");
   CLI::Option* mute_option =
       cli.add_flag("--mute", options.mute, "no sound; the music keeps its exact time");
   cli.add_option("--volume", volume, "the loudness in percent (0 is --mute)")
@@ -100,8 +99,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   cli.add_option("--display", display, "where the screen is shown")
       ->type_name("terminal|window|none")
       ->check(quiet(CLI::IsMember({"terminal", "window", "none"})));
-  cli.add_flag("--fullscreen", options.fullscreen,
-               "a window filling the screen (F11, Alt+Enter)");
+  cli.add_flag("--fullscreen", options.fullscreen, "a window filling the screen (F11, Alt+Enter)");
 
   CommandLine result;
   try {

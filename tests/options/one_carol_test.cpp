@@ -36,8 +36,7 @@ constexpr platform::LocalTime deck_the_halls_day{2026, 12, 19, 10, 0, 0, 0};
 
 TEST(OneCarol, SoundsAndEndsAsTheDayOfTheCarolDoes) {
   SimulatedRun alone({2026, 3, 14, 10, 0, 0, 0});
-  const greeting::RunOutcome outcome =
-      alone.system.run([&] { play_one_carol(alone.system, 12); });
+  const greeting::RunOutcome outcome = alone.system.run([&] { play_one_carol(alone.system, 12); });
   SimulatedRun december(deck_the_halls_day);
   december.system.run([&] { greeting::run_greeting(december.system); });
 

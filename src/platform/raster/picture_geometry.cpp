@@ -29,28 +29,33 @@ int largest_step_within(int width, int height) {
   return step;
 }
 
+// The largest box of the picture's shape within `width` by `height`, both above 0: as wide as
+// the area allows without passing its height.
+PictureBox largest_box_within(int width, int height) {
+  const long long width_for_height = static_cast<long long>(height) * image_width *
+                                     row_stretch_denominator /
+                                     (image_height * row_stretch_numerator);
+  int box_width = static_cast<int>(std::min<long long>(width, width_for_height));
+  // The rounding of the height may still pass the area by a pixel.
+  while (box_width > 1 && shown_height_for(box_width) > height) --box_width;
+  box_width = std::max(box_width, 1);
+  return {0, 0, box_width, std::clamp(shown_height_for(box_width), 1, height)};
+}
+
 }  // namespace
 
 PictureBox box_at_step(int step) {
   return {0, 0, image_width * step, shown_height_for(static_cast<long long>(image_width) * step)};
 }
 
-PictureBox picture_box(int output_width, int output_height) {
+PictureBox picture_box(int output_width, int output_height, Sizing sizing) {
   if (output_width <= 0 || output_height <= 0) return {};
   const int step = largest_step_within(output_width, output_height);
-  PictureBox box;
-  if (step > 0) {
-    box = box_at_step(step);
-  } else {
-    // Too small for the first step: as wide as the area allows without passing its height.
-    const long long width_for_height = static_cast<long long>(output_height) * image_width *
-                                       row_stretch_denominator /
-                                       (image_height * row_stretch_numerator);
-    int width = static_cast<int>(std::min<long long>(output_width, width_for_height));
-    // The rounding of the height may still pass the area by a pixel.
-    while (width > 1 && shown_height_for(width) > output_height) --width;
-    width = std::max(width, 1);
-    box = {0, 0, width, std::clamp(shown_height_for(width), 1, output_height)};
+  PictureBox box = step > 0 ? box_at_step(step) : largest_box_within(output_width, output_height);
+  // Filling the window, the picture grows between the steps too.
+  if (sizing == Sizing::filling) {
+    const PictureBox largest = largest_box_within(output_width, output_height);
+    if (largest.width > box.width) box = largest;
   }
   box.x = (output_width - box.width) / 2;
   box.y = (output_height - box.height) / 2;

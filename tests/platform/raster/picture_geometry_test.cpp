@@ -47,6 +47,28 @@ TEST(PictureGeometry, PictureTakesTheLargestStepThatFitsCentredBetweenBars) {
   }
 }
 
+TEST(PictureGeometry, AMaximisedOrFullScreenWindowIsFilledInTheSameShape) {
+  struct Case {
+    const char* name;
+    int width, height;
+    PictureBox wanted;
+  };
+  const Case cases[] = {
+      // 1080 rows hold a picture 1400 wide: 1400 x 432 x 1.2 / 672 = 1080, bars at the sides.
+      {"full-HD screen", 1920, 1080, {260, 0, 1400, 1080}},
+      {"4K screen", 3840, 2160, {520, 0, 2800, 2160}},
+      {"laptop screen", 1366, 768, {185, 0, 995, 768}},
+      {"portrait screen: bars above and below", 1080, 1920, {0, 543, 1080, 833}},
+      // Where a whole step fits exactly, it is kept: the shape's rounding would lose a column.
+      {"exactly the first step", 672, 518, {0, 0, 672, 518}},
+      {"below the first step, as in whole steps", 336, 600, {0, 170, 336, 259}},
+      {"nothing to draw on", 0, 500, {0, 0, 0, 0}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(picture_box(test.width, test.height, Sizing::filling), test.wanted) << test.name;
+  }
+}
+
 TEST(PictureGeometry, ShrunkPictureNeverPassesTheWindow) {
   for (int height = 1; height < 518; height += 7) {
     for (int width = 1; width < 672; width += 13) {
@@ -57,6 +79,21 @@ TEST(PictureGeometry, ShrunkPictureNeverPassesTheWindow) {
       ASSERT_LE(box.y + box.height, height) << width << "x" << height;
       // It touches the window on one side at least: nothing larger of that shape would fit.
       ASSERT_TRUE(box.width >= width - 1 || box.height >= height - 1) << width << "x" << height;
+    }
+  }
+}
+
+TEST(PictureGeometry, AFilledWindowHoldsThePictureTouchingTwoSides) {
+  for (int height = 1; height < 1700; height += 29) {
+    for (int width = 1; width < 2100; width += 37) {
+      const PictureBox box = picture_box(width, height, Sizing::filling);
+      ASSERT_GE(box.x, 0) << width << "x" << height;
+      ASSERT_GE(box.y, 0) << width << "x" << height;
+      ASSERT_LE(box.x + box.width, width) << width << "x" << height;
+      ASSERT_LE(box.y + box.height, height) << width << "x" << height;
+      ASSERT_TRUE(box.width >= width - 1 || box.height >= height - 1) << width << "x" << height;
+      // Never smaller than the whole step the window holds.
+      ASSERT_GE(box.width, picture_box(width, height).width) << width << "x" << height;
     }
   }
 }

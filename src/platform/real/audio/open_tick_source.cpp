@@ -5,8 +5,12 @@
 
 namespace platform::real {
 
-std::unique_ptr<TickSource> open_tick_source() {
-  if (std::unique_ptr<SdlAudioTickSource> audio = SdlAudioTickSource::open()) return audio;
+std::unique_ptr<TickSource> open_tick_source(const SoundSettings& settings) {
+  if (settings.mute) return std::make_unique<TimerTickSource>();
+  if (std::unique_ptr<SdlAudioTickSource> audio =
+          SdlAudioTickSource::open(volume_gain(settings.volume_percent))) {
+    return audio;
+  }
   return std::make_unique<TimerTickSource>();
 }
 

@@ -48,11 +48,11 @@ class SignalsBlocked {
 
 }  // namespace
 
-SdlAudioTickSource::SdlAudioTickSource(Key) {}
+SdlAudioTickSource::SdlAudioTickSource(Key, float gain) : gain_(gain) {}
 
-std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open() {
+std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(float gain) {
   ::snd_lib_error_set_handler(&ignore_alsa_message);
-  auto source = std::make_unique<SdlAudioTickSource>(Key{});
+  auto source = std::make_unique<SdlAudioTickSource>(Key{}, gain);
   if (!source->open_device()) return nullptr;
   return source;
 }
@@ -170,6 +170,9 @@ void SdlAudioTickSource::fill(float* out, int frames) {
     event_cycle_ = needed;
     const std::span<float> mono(mono_.data(), static_cast<std::size_t>(count));
     synth_->render(mono);
+    if (gain_ != 1) {
+      for (float& sample : mono) sample *= gain_;
+    }
     if (fading_) fade(mono_.data(), count);
     for (int frame = 0; frame < count; ++frame) {
       for (int channel = 0; channel < channels_; ++channel) {

@@ -24,11 +24,12 @@ class SdlAudioTickSource : public TickSource {
   struct Key {};  // only open() makes one
 
  public:
-  // Opens the default sound device; nothing when there is none (a headless machine: SDL starts,
-  // but no device opens). The library's own complaints are kept off the terminal.
-  static std::unique_ptr<SdlAudioTickSource> open();
+  // Opens the default sound device, the speaker's sound scaled by `gain` (0 to 1); nothing when
+  // there is none (a headless machine: SDL starts, but no device opens). The library's own
+  // complaints are kept off the terminal.
+  static std::unique_ptr<SdlAudioTickSource> open(float gain = 1);
 
-  explicit SdlAudioTickSource(Key);
+  SdlAudioTickSource(Key, float gain);
   ~SdlAudioTickSource() override;
   SdlAudioTickSource(const SdlAudioTickSource&) = delete;
   SdlAudioTickSource& operator=(const SdlAudioTickSource&) = delete;
@@ -65,6 +66,7 @@ class SdlAudioTickSource : public TickSource {
   bool audio_started_ = false;
   int sample_rate_hz_ = 0;
   int channels_ = 1;
+  float gain_ = 1;
   std::optional<sound::SpeakerSynth> synth_;
   std::vector<float> mono_;
 

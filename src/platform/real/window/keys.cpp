@@ -42,6 +42,13 @@ bool types_text(SDL_Keycode sym) {
 
 }  // namespace
 
+bool toggles_full_screen(const SDL_Keysym& key) {
+  if (key.sym == SDLK_F11) return true;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  // Either Alt key: Alt Gr with Enter types nothing either.
+  return enter && (key.mod & KMOD_ALT) != 0 && (key.mod & KMOD_CTRL) == 0;
+}
+
 std::vector<KeyEvent> WindowKeyReader::key_down(const SDL_Keysym& key) {
   std::vector<KeyEvent> events = events_taken();
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;

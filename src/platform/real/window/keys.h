@@ -18,6 +18,10 @@
 
 namespace platform::real {
 
+// Whether a key going down is the window's own rather than the program's: F11, or Alt with
+// Enter, which switch the window between full screen and its own size and are no key press.
+bool toggles_full_screen(const SDL_Keysym& key);
+
 class WindowKeyReader {
  public:
   // A key went down, or repeats while held.

@@ -17,6 +17,12 @@ TEST(OpenTickSource, SoundDeviceWhenOneOpens) {
   source->shut_down();
 }
 
+TEST(OpenTickSource, MutedTheTimerKeepsTheTimeThoughADeviceWouldOpen) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::unique_ptr<TickSource> source = open_tick_source({.mute = true});
+  EXPECT_NE(dynamic_cast<TimerTickSource*>(source.get()), nullptr);
+}
+
 TEST(OpenTickSource, TimerWhenNoDeviceOpens) {
   // The audio library starts, but the device it would use is not there.
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);

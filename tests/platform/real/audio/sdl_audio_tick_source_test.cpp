@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../../../support/sound_checks.h"
+#include "platform/real/audio/sound_settings.h"
 #include "platform/sound/speaker_tuning.h"
 
 namespace platform::real {
@@ -241,6 +242,36 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   // The last note ends exactly where the lengths put it: the sound is silent after it.
   const auto last_loud = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   EXPECT_NEAR(static_cast<double>(last_loud->second), from, 1.5);
+}
+
+// The loudest sample of one tone recorded at `gain`.
+double peak_of_tone_at(float gain) {
+  const std::filesystem::path file = recording_file("one_tone.raw");
+  int channels = 0;
+  {
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(gain);
+    if (source == nullptr) return -1;
+    channels = source->channels();
+    Player player(*source, {{300, 2711}});
+    Done done;
+    player.start(done);
+    if (!done.wait()) return -1;
+    source->shut_down();
+  }
+  const std::vector<float> sound = read_first_channel(file, channels);
+  std::filesystem::remove(file);
+  return sound::testing::peak_of(std::span(sound));
+}
+
+TEST(SdlAudioTickSource, TheLoudnessScalesTheSound) {
+  EXPECT_EQ(volume_gain(100), 1.0F);
+  EXPECT_EQ(volume_gain(50), 0.25F);
+  EXPECT_EQ(volume_gain(0), 0.0F);
+  EXPECT_EQ(volume_gain(150), 1.0F);
+
+  const double full = peak_of_tone_at(1);
+  ASSERT_GT(full, 0.5 * sound::speaker_amplitude);
+  EXPECT_NEAR(peak_of_tone_at(volume_gain(50)) / full, 0.25, 1e-4);
 }
 
 TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {

@@ -107,5 +107,23 @@ TEST(WindowKeys, KeysBecomeThePressesOfThePcKeyboard) {
   }
 }
 
+TEST(WindowKeys, F11AndAltWithEnterAreTheWindowsOwn) {
+  const std::pair<SDL_Keysym, bool> keys[] = {
+      {down(SDLK_F11).key, true},
+      {down(SDLK_F11, KMOD_LSHIFT).key, true},
+      {down(SDLK_RETURN, KMOD_LALT).key, true},
+      {down(SDLK_RETURN, KMOD_RALT).key, true},
+      {down(SDLK_KP_ENTER, KMOD_LALT).key, true},
+      // Enter alone is the program's key, and so is every other function key.
+      {down(SDLK_RETURN).key, false},
+      {down(SDLK_RETURN, KMOD_LCTRL | KMOD_LALT).key, false},
+      {down(SDLK_F10).key, false},
+      {down(SDLK_a, KMOD_LALT).key, false},
+  };
+  for (const auto& [key, own] : keys) {
+    EXPECT_EQ(toggles_full_screen(key), own) << SDL_GetKeyName(key.sym) << " " << key.mod;
+  }
+}
+
 }  // namespace
 }  // namespace platform::real
