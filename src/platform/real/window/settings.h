@@ -1,0 +1,20 @@
+// What the environment and the command line say about the window, read once at start with the
+// platform's other settings.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::real {
+
+struct WindowSettings {
+  // DISPLAY and WAYLAND_DISPLAY set and not empty: the desktops a window can open on.
+  bool x11_desktop = false;
+  bool wayland_desktop = false;
+  // SDL_VIDEODRIVER, when the user names the video driver SDL is to use.
+  std::optional<std::string> video_driver;
+  // The window opens filling the screen.
+  bool fullscreen = false;
+};
+
+}  // namespace platform::real
