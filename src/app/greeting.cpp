@@ -32,7 +32,10 @@ int run(const app::GreetingOptions& options) {
   // closes, a terminal is put back, and the process ends with code 0.
   platform::real::RealMachine* running = nullptr;
   std::unique_ptr<platform::real::RealMachine> machine = platform::real::make_real_machine(
-      platform::real::settings_from_environment(platform::real::process_environment()), [&running] {
+      app::with_command_line(
+          platform::real::settings_from_environment(platform::real::process_environment()),
+          options),
+      [&running] {
         running->finish();
         std::exit(0);
       });

@@ -147,4 +147,13 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   return result;
 }
 
+platform::real::PlatformSettings with_command_line(platform::real::PlatformSettings settings,
+                                                   const GreetingOptions& options) {
+  if (options.display) settings.display = *options.display;
+  settings.window.fullscreen = options.fullscreen;
+  settings.sound.mute = options.mute;
+  settings.sound.volume_percent = options.volume_percent;
+  return settings;
+}
+
 }  // namespace app

@@ -37,4 +37,9 @@ struct CommandLine {
 // a year takes its year, a date alone its time of day, and a time alone its date.
 CommandLine read_command_line(int argc, const char* const* argv, const platform::LocalTime& now);
 
+// The platform's settings as the environment gave them, with what the command line chose in
+// their place: the display (over GREETING_DISPLAY), the full-screen window and the sound.
+platform::real::PlatformSettings with_command_line(platform::real::PlatformSettings settings,
+                                                   const GreetingOptions& options);
+
 }  // namespace app

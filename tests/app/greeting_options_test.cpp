@@ -88,6 +88,28 @@ TEST(GreetingOptions, TheSoundTheScreenAndTheCarol) {
   EXPECT_TRUE(options_of({"--fullscreen"}).fullscreen);
 }
 
+TEST(GreetingOptions, WhatTheCommandLineChoosesWinsOverTheEnvironment) {
+  const platform::real::PlatformSettings from_environment =
+      platform::real::settings_from_environment({"GREETING_DISPLAY=terminal", "DISPLAY=:0"});
+
+  platform::real::PlatformSettings settings = with_command_line(from_environment, options_of({}));
+  EXPECT_EQ(settings.display, platform::real::DisplayChoice::terminal);
+  EXPECT_TRUE(settings.window.x11_desktop);
+  EXPECT_FALSE(settings.window.fullscreen);
+  EXPECT_FALSE(settings.sound.mute);
+  EXPECT_EQ(settings.sound.volume_percent, 100);
+
+  settings = with_command_line(from_environment, options_of({"--fullscreen", "--volume", "30"}));
+  EXPECT_EQ(settings.display, platform::real::DisplayChoice::window);
+  EXPECT_TRUE(settings.window.x11_desktop);
+  EXPECT_TRUE(settings.window.fullscreen);
+  EXPECT_EQ(settings.sound.volume_percent, 30);
+
+  settings = with_command_line(from_environment, options_of({"--display", "none", "--mute"}));
+  EXPECT_EQ(settings.display, platform::real::DisplayChoice::none);
+  EXPECT_TRUE(settings.sound.mute);
+}
+
 TEST(GreetingOptions, HelpVersionAndTheListAreAnswersThatEndTheProgram) {
   const CommandLine help = read({"--help"});
   EXPECT_FALSE(help.options.has_value());

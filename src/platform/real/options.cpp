@@ -15,17 +15,15 @@ PlatformSettings settings_from_environment(const std::vector<std::string>& envir
     if (*display == "window") settings.display = DisplayChoice::window;
     if (*display == "none") settings.display = DisplayChoice::none;
   }
-  settings.desktop = desktop_in_environment(environment);
+  settings.window = window_settings_from(environment);
+  settings.desktop = settings.window.x11_desktop || settings.window.wayland_desktop;
   settings.terminal = terminal_settings_from(environment);
   return settings;
 }
 
 bool desktop_in_environment(const std::vector<std::string>& environment) {
-  for (std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    std::optional<std::string_view> value = environment_value(environment, name);
-    if (value && !value->empty()) return true;
-  }
-  return false;
+  const WindowSettings window = window_settings_from(environment);
+  return window.x11_desktop || window.wayland_desktop;
 }
 
 std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop) {

@@ -1,8 +1,8 @@
 // How the real machine is set up: the tick source, the display, the keys, and the platform's own
 // settings, which are read from the environment once, at start, into one value that is handed
 // down: GREETING_DISPLAY=terminal|window|none forces the display, DISPLAY or WAYLAND_DISPLAY name
-// a desktop a window can open on, and the terminal's settings (its colours, its name, the block
-// symbols asked for) go to the terminal.
+// a desktop a window can open on and SDL_VIDEODRIVER the driver it opens with, and the terminal's
+// settings (its colours, its name, the block symbols asked for) go to the terminal.
 #pragma once
 
 #include <functional>
@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real/audio/sound_settings.h"
 #include "platform/real/audio/tick_source.h"
 #include "platform/real/terminal/settings.h"
+#include "platform/real/window/settings.h"
 
 namespace platform::real {
 
@@ -28,12 +30,15 @@ enum class DisplayChoice {
 enum class DisplayKind { terminal, window };
 std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop);
 
-// The platform's settings. An unknown GREETING_DISPLAY value leaves the choice automatic.
+// The platform's settings. An unknown GREETING_DISPLAY value leaves the choice automatic. The
+// program's command line may then choose the display, the full-screen window and the sound.
 struct PlatformSettings {
   DisplayChoice display = DisplayChoice::automatic;
   // Whether a desktop is there for a window when the choice is automatic.
   bool desktop = false;
   TerminalSettings terminal;
+  WindowSettings window;
+  SoundSettings sound;
 };
 
 // The settings found in an environment of NAME=VALUE entries.

@@ -25,6 +25,13 @@ SteadyTime steady_time(std::int64_t monotonic_nanoseconds) {
   return SteadyTime(std::chrono::nanoseconds(monotonic_nanoseconds));
 }
 
+// A window was wanted and cannot be shown: one line on standard error says why. It is written
+// at once, before a terminal that comes next takes the screen, so it stays in view, above the
+// shell prompt afterwards.
+void tell_why_no_window(const std::string& why_not) {
+  write_all(STDERR_FILENO, "greeting: no window: " + why_not + "\n");
+}
+
 }  // namespace
 
 RealMachine::RealMachine(RealMachineOptions options)
@@ -41,10 +48,16 @@ RealMachine::RealMachine(RealMachineOptions options)
   // The displays the choice names, in order: the first that opens shows the frames.
   for (DisplayKind kind : displays_to_try(settings.display, settings.desktop)) {
     if (kind == DisplayKind::window) {
-      display_ = open_window(keyboard_);
+      WindowOpening window = open_window(keyboard_, settings.window);
+      display_ = std::move(window.display);
       if (display_) {
+        // The window is the console: the printed text is drawn in it, whatever standard output
+        // leads to (a desktop's log, a file), and typed into it unless standard input has been
+        // redirected.
         stdin_is_console_ = is_window_console(STDIN_FILENO);
-        stdout_is_console_ = is_window_console(STDOUT_FILENO);
+        stdout_is_console_ = true;
+      } else {
+        tell_why_no_window(window.why_not);
       }
     } else {
       open_terminal_display(settings.terminal, decoder);
@@ -212,7 +225,7 @@ std::unique_ptr<RealMachine> make_real_machine(PlatformSettings settings,
   {
     // The tick source's threads leave break, suspend and resize to the program's own thread.
     const ThreadSignalMask threads_leave_signals_alone;
-    options.tick_source = open_tick_source();
+    options.tick_source = open_tick_source(settings.sound);
   }
   options.settings = std::move(settings);
   options.on_close = std::move(on_close);

@@ -1,9 +1,11 @@
-// Which standard handles belong to the console when the window is the screen.
+// Whether standard input belongs to the console when the window is the screen.
 //
 // On a terminal, the console is the terminal. A window started from a desktop has no terminal:
-// its standard handles lead to /dev/null or to the desktop's log, and nobody has redirected
-// them, so the window is their console, where the text is printed and the keys are typed. A
-// handle that leads to a file or a pipe has been redirected, and stays apart from the console.
+// its standard input leads to /dev/null or to a terminal it was started from, and nobody has
+// redirected it, so the keys are typed into the window. A standard input that leads to a file or
+// a pipe has been redirected, and DATE and TIME read their answers from it. Standard output
+// always belongs to the window: a desktop's log is a file too, and the text printed into it would
+// never be seen.
 #pragma once
 
 #include <sys/types.h>

@@ -7,6 +7,7 @@
 #include "platform/raster/picture_geometry.h"
 #include "platform/raster/raster.h"
 #include "platform/real/signals.h"
+#include "platform/real/window/video_drivers.h"
 
 namespace platform::real {
 namespace {
@@ -21,13 +22,20 @@ WindowDisplay::~WindowDisplay() {
   finish();
 }
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(KeyboardBuffer& keyboard) {
+std::unique_ptr<WindowDisplay> WindowDisplay::open(KeyboardBuffer& keyboard,
+                                                   const WindowSettings& settings,
+                                                   std::string& why_not) {
   auto display = std::make_unique<WindowDisplay>(Key{}, keyboard);
-  if (!display->create()) return nullptr;
+  if (!display->create(settings, why_not)) return nullptr;
   return display;
 }
 
-bool WindowDisplay::create() {
+bool WindowDisplay::create(const WindowSettings& settings, std::string& why_not) {
+  const VideoDrivers drivers = video_drivers_for(settings);
+  if (drivers.why_not) {
+    why_not = *drivers.why_not;
+    return false;
+  }
   {
     // SDL and the graphics driver may start threads of their own: they leave the program's
     // signals to its main thread.
@@ -37,19 +45,27 @@ bool WindowDisplay::create() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!drivers.offered.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.offered.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why_not = std::string("the desktop did not answer (") + SDL_GetError() + ")";
+      return false;
+    }
     video_started_ = true;
 
     const raster::PictureBox first_step = raster::box_at_step(1);
     SDL_Rect usable{0, 0, first_step.width, first_step.height};
     SDL_GetDisplayUsableBounds(0, &usable);
     const raster::PictureBox size = raster::box_at_step(raster::starting_step(usable.w, usable.h));
-    window_ =
-        SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) return false;
+    // Full screen, the window still has its own size to come back to.
+    const std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, flags);
+    renderer_ = window_ != nullptr ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+    if (renderer_ == nullptr) {
+      why_not = std::string("the window did not open (") + SDL_GetError() + ")";
+      return false;
+    }
     // Typed text comes through the desktop's input method, which may start threads of its own.
     SDL_StartTextInput();
   }
@@ -123,7 +139,11 @@ void WindowDisplay::draw() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const raster::PictureBox box = raster::picture_box(output_width, output_height);
+  // The desktop decides the size of a maximised or full-screen window: the picture fills it.
+  const bool filled = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN |
+                                                      SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  const raster::PictureBox box = raster::picture_box(
+      output_width, output_height, filled ? raster::Sizing::filling : raster::Sizing::whole_steps);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -227,6 +247,11 @@ void WindowDisplay::handle(const SDL_Event& event, bool& redraw) {
       }
       break;
     case SDL_KEYDOWN:
+      if (toggles_full_screen(event.key.keysym)) {
+        // Held down, the key repeats: the window switches once.
+        if (event.key.repeat == 0) toggle_full_screen();
+        break;
+      }
       deliver_keys(keys_.key_down(event.key.keysym), keyboard_);
       break;
     case SDL_TEXTINPUT:
@@ -244,6 +269,13 @@ void WindowDisplay::handle(const SDL_Event& event, bool& redraw) {
     default:
       break;
   }
+}
+
+void WindowDisplay::toggle_full_screen() {
+  // A key before it that still waits for its text is a press of its own.
+  deliver_keys(keys_.events_taken(), keyboard_);
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowDisplay::wake_up() {

@@ -1,6 +1,8 @@
 // Frames in a window on the desktop, through SDL: the rasterized image at the 4:3 shape of the
-// original screen, in whole steps as the window is resized (see window_geometry.h), blinking at
-// the original display's rate, and the keys typed into the window put into the keyboard buffer.
+// original screen, in whole steps as the window is resized and as large as the shape allows when
+// it is maximised or full screen (see raster/picture_geometry.h), blinking at the original
+// display's rate, and the keys typed into the window put into the keyboard buffer. F11 and
+// Alt+Enter switch full screen on and off and are no key press of the program's.
 //
 // SDL's video belongs to the thread that opened it, which is the program's own: the machine
 // waits through wait(), which sleeps in SDL until a window event comes, another thread calls
@@ -18,12 +20,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
 #include "platform/raster/image.h"
 #include "platform/real/display.h"
 #include "platform/real/window/keys.h"
+#include "platform/real/window/settings.h"
 
 namespace platform::real {
 
@@ -32,8 +36,9 @@ class WindowDisplay : public Display {
 
  public:
   // Opens the window on the calling thread; nothing when there is no desktop to open it on (no
-  // display server, or SDL's video does not start).
-  static std::unique_ptr<WindowDisplay> open(KeyboardBuffer& keyboard);
+  // display server named, or SDL's video does not start on it), with the reason in `why_not`.
+  static std::unique_ptr<WindowDisplay> open(KeyboardBuffer& keyboard,
+                                             const WindowSettings& settings, std::string& why_not);
 
   WindowDisplay(Key, KeyboardBuffer& keyboard);
   ~WindowDisplay() override;
@@ -66,7 +71,8 @@ class WindowDisplay : public Display {
   SDL_Window* window() const { return window_; }
 
  private:
-  bool create();
+  bool create(const WindowSettings& settings, std::string& why_not);
+  void toggle_full_screen();
   // Sleeps in SDL for `timeout` at the most (without one, until an event comes), then handles
   // the events waiting.
   void wait_for_events(std::optional<std::chrono::milliseconds> timeout);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::real {
 
@@ -13,8 +14,10 @@ struct WindowSettings {
   bool wayland_desktop = false;
   // SDL_VIDEODRIVER, when the user names the video driver SDL is to use.
   std::optional<std::string> video_driver;
-  // The window opens filling the screen.
+  // The window opens filling the screen: the command line's choice, not the environment's.
   bool fullscreen = false;
 };
+
+WindowSettings window_settings_from(const std::vector<std::string>& environment);
 
 }  // namespace platform::real

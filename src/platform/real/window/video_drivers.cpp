@@ -14,9 +14,4 @@ VideoDrivers video_drivers_for(const WindowSettings& settings) {
   return {offered, std::nullopt};
 }
 
-bool shows_nothing(std::string_view driver) {
-  // The dummy driver also comes under the name of the keyboard input it may take.
-  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
-}
-
 }  // namespace platform::real

@@ -3,14 +3,13 @@
 // Left to itself, SDL tries every driver it has and, where no desktop answers, ends on its
 // offscreen one: the window then opens where nobody can see it, and the run shows nothing at all,
 // while the drivers tried on the way (Wayland's above all) complain on standard error. So SDL is
-// offered only the drivers of the desktops the environment names, and a driver that shows nothing
-// is refused when SDL comes to it by itself. A driver the user names in SDL_VIDEODRIVER is theirs:
-// SDL takes it as named, the offscreen one included, which is how a window runs unseen on purpose.
+// offered only the drivers of the desktops the environment names, and without one no window is
+// tried at all. A driver the user names in SDL_VIDEODRIVER is theirs: SDL takes it as named, the
+// offscreen one included, which is how a window runs unseen on purpose.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/real/window/settings.h"
 
@@ -25,8 +24,5 @@ struct VideoDrivers {
 };
 
 VideoDrivers video_drivers_for(const WindowSettings& settings);
-
-// Whether the driver SDL started with shows nothing anyone can see.
-bool shows_nothing(std::string_view driver);
 
 }  // namespace platform::real

@@ -4,8 +4,10 @@
 
 namespace platform::real {
 
-std::unique_ptr<Display> open_window(KeyboardBuffer& keyboard) {
-  return WindowDisplay::open(keyboard);
+WindowOpening open_window(KeyboardBuffer& keyboard, const WindowSettings& settings) {
+  WindowOpening opening;
+  opening.display = WindowDisplay::open(keyboard, settings, opening.why_not);
+  return opening;
 }
 
 }  // namespace platform::real

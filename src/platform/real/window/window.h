@@ -3,14 +3,22 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/keyboard_buffer.h"
 #include "platform/real/display.h"
+#include "platform/real/window/settings.h"
 
 namespace platform::real {
 
+struct WindowOpening {
+  std::unique_ptr<Display> display;  // nothing when no window can be shown
+  std::string why_not;               // then, in a few words, why
+};
+
 // Opens the window on the calling thread, the keys typed into it going into `keyboard`; nothing
-// when there is no display server or SDL's video does not start.
-std::unique_ptr<Display> open_window(KeyboardBuffer& keyboard);
+// when there is no desktop to show it on, SDL's video does not start there, or SDL offers only a
+// driver that shows nothing.
+WindowOpening open_window(KeyboardBuffer& keyboard, const WindowSettings& settings);
 
 }  // namespace platform::real

@@ -34,9 +34,9 @@ TextFrame sample_frame() {
 class WindowDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    use_offscreen_video();
-    display_ = WindowDisplay::open(keyboard_);
-    ASSERT_NE(display_, nullptr) << SDL_GetError();
+    std::string why_not;
+    display_ = WindowDisplay::open(keyboard_, use_offscreen_video(), why_not);
+    ASSERT_NE(display_, nullptr) << why_not;
   }
 
   // Resizes the window as a user would and lets the display see the new size.
@@ -135,6 +135,52 @@ TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheKeyboardBuffer) {
   display_->wait(std::chrono::steady_clock::now());
   EXPECT_TRUE(keyboard_.break_pending());
   EXPECT_FALSE(keyboard_.has_key());
+}
+
+TEST_F(WindowDisplayTest, F11AndAltWithEnterSwitchFullScreenWhichTheFramesFill) {
+  const TextFrame frame = sample_frame();
+  const auto full_screen = [this] {
+    return (SDL_GetWindowFlags(display_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+  push_key(SDLK_F11);
+  display_->wait(std::chrono::steady_clock::now());
+  ASSERT_TRUE(full_screen());
+  display_->show(frame, 0);
+  // The screen's size is no whole step: the picture fills it in its shape all the same.
+  const raster::Image shown = window_pixels(display_->window());
+  const raster::PictureBox filled =
+      raster::picture_box(shown.width, shown.height, raster::Sizing::filling);
+  EXPECT_TRUE(filled.width >= shown.width - 1 || filled.height >= shown.height - 1);
+  EXPECT_GT(filled.width, raster::picture_box(shown.width, shown.height).width);
+  // Below twice the image's size a window pixel where two image pixels meet shows a mix of them,
+  // and the middle of an image pixel may fall on one: all but a few of its colours are exact.
+  const raster::Image in_box = image_in_box(shown, filled);
+  const raster::Image wanted = raster::rasterize(frame, true);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < in_box.rgba.size(); ++i)
+    differing += in_box.rgba[i] != wanted.rgba[i];
+  EXPECT_LT(differing, in_box.rgba.size() / 500);
+  // Black bars beside it, and the picture's cyan border right inside them.
+  if (filled.x > 0) {
+    EXPECT_EQ(shown.pixel(filled.x - 1, shown.height / 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(shown.pixel(filled.x + 1, shown.height / 2), wanted.pixel(0, wanted.height / 2));
+  }
+
+  push_key(SDLK_RETURN, KMOD_LALT);
+  display_->wait(std::chrono::steady_clock::now());
+  EXPECT_FALSE(full_screen());
+  // Neither key was a key press of the program's.
+  EXPECT_EQ(keyboard_.press_count(), 0U);
+}
+
+TEST(WindowDisplay, OpensFullScreenWhenAskedTo) {
+  KeyboardBuffer keyboard;
+  WindowSettings settings = use_offscreen_video();
+  settings.fullscreen = true;
+  std::string why_not;
+  std::unique_ptr<WindowDisplay> display = WindowDisplay::open(keyboard, settings, why_not);
+  ASSERT_NE(display, nullptr) << why_not;
+  EXPECT_NE(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 TEST_F(WindowDisplayTest, WaitEndsWhenAnotherThreadWakesIt) {

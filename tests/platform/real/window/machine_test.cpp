@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "greeting/system.h"
 #include "platform/real/real_machine.h"
 #include "window_test_support.h"
 
@@ -44,12 +52,13 @@ class HandTicks : public TickSource {
 class WindowMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    use_offscreen_video();
+    const WindowSettings offscreen = use_offscreen_video();
     auto ticks = std::make_unique<HandTicks>();
     ticks_ = ticks.get();
     RealMachineOptions options;
     options.tick_source = std::move(ticks);
     options.settings.display = DisplayChoice::window;
+    options.settings.window = offscreen;
     options.on_close = [this] { ++closes_; };
     machine_ = std::make_unique<RealMachine>(std::move(options));
     ASSERT_TRUE(machine_->has_window_display()) << SDL_GetError();
@@ -111,6 +120,96 @@ TEST_F(WindowMachineTest, ClosingTheWindowCallsBackFromTheWait) {
   EXPECT_EQ(closes_, 1);
   machine_->keyboard().press('y');
   EXPECT_EQ(machine_->wait(no_deadline), WaitEnd::key_press);
+}
+
+// One of the process's standard handles led to a file for as long as it lives, as a desktop
+// leads standard output to its session log.
+class HandleInFile {
+ public:
+  HandleInFile(int fd, const std::string& name)
+      : fd_(fd),
+        path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)),
+        saved_(dup(fd)) {
+    const int file = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(file, fd_);
+    close(file);
+  }
+  ~HandleInFile() {
+    restore();
+    std::filesystem::remove(path_);
+  }
+  void restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, fd_);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::string contents() const {
+    std::ifstream in(path_);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+ private:
+  int fd_;
+  std::filesystem::path path_;
+  int saved_;
+};
+
+std::unique_ptr<RealMachine> machine_with_window(const WindowSettings& window) {
+  RealMachineOptions options;
+  options.tick_source = std::make_unique<HandTicks>();
+  options.settings.display = DisplayChoice::window;
+  options.settings.window = window;
+  return std::make_unique<RealMachine>(std::move(options));
+}
+
+TEST(WindowConsole, TheWindowIsTheConsoleWhateverStandardOutputLeadsTo) {
+  HandleInFile session_log(STDOUT_FILENO, "session_log");
+  HandleInFile answers(STDIN_FILENO, "answers");
+  std::unique_ptr<RealMachine> machine = machine_with_window(use_offscreen_video());
+  ASSERT_TRUE(machine->has_window_display());
+  // The printed text is the window's to draw; a redirected standard input keeps its answers.
+  EXPECT_TRUE(machine->stdout_is_console());
+  EXPECT_FALSE(machine->stdin_is_console());
+
+  greeting::System system(*machine);
+  system.run([&] { system.screen.print_text("  Only 5 days left until Christmas!!", true); });
+  const platform::Frame frame = system.screen.take_frame();
+  const platform::TextFrame& text = std::get<platform::TextFrame>(frame);
+  std::string first_row;
+  for (int column = 1; column <= 40; ++column) first_row += char(text.cell(1, column).character);
+  EXPECT_EQ(first_row, "  Only 5 days left until Christmas!!    ");
+  machine->finish();
+  session_log.restore();
+  EXPECT_EQ(session_log.contents(), "");
+}
+
+TEST(WindowConsole, WithoutADesktopNoWindowIsTriedAndOneLineSaysWhy) {
+  unsetenv("SDL_VIDEODRIVER");
+  HandleInFile standard_error(STDERR_FILENO, "no_window_stderr");
+  std::unique_ptr<RealMachine> machine = machine_with_window(WindowSettings{});
+  standard_error.restore();
+  EXPECT_FALSE(machine->has_window_display());
+  // SDL's video never started, so nothing of its own was said either.
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  EXPECT_EQ(standard_error.contents(),
+            "greeting: no window: no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are "
+            "not set)\n");
+}
+
+TEST(WindowConsole, ADesktopThatDoesNotAnswerIsNoWindow) {
+  unsetenv("SDL_VIDEODRIVER");
+  WindowSettings unreachable;
+  unreachable.x11_desktop = true;
+  setenv("DISPLAY", ":4242", 1);
+  HandleInFile standard_error(STDERR_FILENO, "unreachable_stderr");
+  std::unique_ptr<RealMachine> machine = machine_with_window(unreachable);
+  standard_error.restore();
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(machine->has_window_display());
+  const std::string said = standard_error.contents();
+  EXPECT_TRUE(said.starts_with("greeting: no window: the desktop did not answer")) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

@@ -34,17 +34,13 @@ TEST(VideoDrivers, SdlIsOfferedTheDesktopsTheEnvironmentNames) {
 }
 
 TEST(VideoDrivers, WithoutADesktopNoWindowIsTried) {
-  for (const WindowSettings& settings : {settings_of(false, false), settings_of(false, false, "")}) {
+  for (const WindowSettings& settings :
+       {settings_of(false, false), settings_of(false, false, "")}) {
     const VideoDrivers drivers = video_drivers_for(settings);
     EXPECT_EQ(drivers.offered, "");
     ASSERT_TRUE(drivers.why_not.has_value());
     EXPECT_NE(drivers.why_not->find("no desktop"), std::string::npos);
   }
-}
-
-TEST(VideoDrivers, TheDriversThatShowNothing) {
-  for (const char* driver : {"offscreen", "dummy", "evdev"}) EXPECT_TRUE(shows_nothing(driver));
-  for (const char* driver : {"x11", "wayland", "kmsdrm"}) EXPECT_FALSE(shows_nothing(driver));
 }
 
 }  // namespace

@@ -11,13 +11,18 @@
 #include "platform/raster/image.h"
 #include "platform/raster/picture_geometry.h"
 #include "platform/raster/raster.h"
+#include "platform/real/window/settings.h"
 
 namespace platform::real {
 
-// Windows open in memory, drawn by SDL's own renderer, whatever desktop the tests run on.
-inline void use_offscreen_video() {
+// Windows open in memory, drawn by SDL's own renderer, whatever desktop the tests run on: the
+// offscreen driver named as a user names it, which the window then takes.
+inline WindowSettings use_offscreen_video() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  WindowSettings settings;
+  settings.video_driver = "offscreen";
+  return settings;
 }
 
 inline void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
