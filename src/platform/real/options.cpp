@@ -26,6 +26,10 @@ bool desktop_in_environment(const std::vector<std::string>& environment) {
   return window.x11_desktop || window.wayland_desktop;
 }
 
+bool terminal_drawn_on(const PlatformSettings& settings) {
+  return settings.terminal.draws || settings.display == DisplayChoice::terminal;
+}
+
 std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop) {
   switch (choice) {
     case DisplayChoice::automatic:

@@ -41,6 +41,11 @@ struct PlatformSettings {
   SoundSettings sound;
 };
 
+// Whether a terminal the run has is drawn on: unless its type says it cannot be (TERM unset,
+// empty or "dumb") and the terminal is not asked for by name. On a terminal not drawn on the run
+// shows no screen, nor any other display, and prints its text as into a redirected output.
+bool terminal_drawn_on(const PlatformSettings& settings);
+
 // The settings found in an environment of NAME=VALUE entries.
 PlatformSettings settings_from_environment(const std::vector<std::string>& environment);
 

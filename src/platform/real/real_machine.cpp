@@ -32,6 +32,11 @@ void tell_why_no_window(const std::string& why_not) {
   write_all(STDERR_FILENO, "greeting: no window: " + why_not + "\n");
 }
 
+// Said once, on standard error, when the terminal's type rules out drawing on it.
+constexpr std::string_view plain_terminal_notice =
+    "greeting: the terminal's type (TERM) says it cannot place the cursor or show colours: no "
+    "screen is shown, and the text is printed as it comes\n";
+
 }  // namespace
 
 RealMachine::RealMachine(RealMachineOptions options)
@@ -46,6 +51,7 @@ RealMachine::RealMachine(RealMachineOptions options)
   KeyDecoder decoder;
 
   // The displays the choice names, in order: the first that opens shows the frames.
+  bool plain_terminal = false;
   for (DisplayKind kind : displays_to_try(settings.display, settings.desktop)) {
     if (kind == DisplayKind::window) {
       WindowOpening window = open_window(keyboard_, settings.window);
@@ -59,6 +65,10 @@ RealMachine::RealMachine(RealMachineOptions options)
       } else {
         tell_why_no_window(window.why_not);
       }
+    } else if (!terminal_drawn_on(settings)) {
+      // The user sits at a terminal that cannot show the screen: no other display is tried.
+      plain_terminal = OwnedFile(open_display_terminal()).is_open();
+      if (plain_terminal) break;
     } else {
       open_terminal_display(settings.terminal, decoder);
     }
@@ -68,6 +78,11 @@ RealMachine::RealMachine(RealMachineOptions options)
     }
   }
   if (!display_) display_ = std::make_unique<NoDisplay>();
+  if (plain_terminal) {
+    // What the program prints then goes to standard output as it comes, as into a file.
+    stdout_is_console_ = false;
+    write_all(STDERR_FILENO, plain_terminal_notice);
+  }
 
   // Without a terminal to draw on, keys still come from standard input when it is one; a window
   // takes the keys typed into it, and the terminal it was started from is left alone.

@@ -80,5 +80,30 @@ TEST(WindowChoice, EnvironmentToChoice) {
   }
 }
 
+TEST(WindowChoice, ATerminalIsDrawnOnUnlessItsTypeSaysItCannotBe) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{"TERM=xterm-256color"}, true},
+      {{"TERM=linux"}, true},
+      {{"TERM=dumb-emacs"}, true},
+      // No type, an empty one, or the one that says it places no cursor and shows no colours.
+      {{}, false},
+      {{"TERM="}, false},
+      {{"TERM=dumb"}, false},
+      {{"TERM=dumb", "DISPLAY=:0"}, false},
+      {{"TERM=dumb", "GREETING_DISPLAY=window"}, false},
+      // Asked for by name, the terminal is drawn on whatever its type says.
+      {{"TERM=dumb", "GREETING_DISPLAY=terminal"}, true},
+      {{"GREETING_DISPLAY=terminal"}, true},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(terminal_drawn_on(settings_from_environment(test.environment)), test.drawn)
+        << ::testing::PrintToString(test.environment);
+  }
+}
+
 }  // namespace
 }  // namespace platform::real

@@ -9,6 +9,8 @@ namespace platform::real {
 
 TerminalSettings terminal_settings_from(const std::vector<std::string>& environment) {
   TerminalSettings settings;
+  const std::optional<std::string_view> name = environment_value(environment, "TERM");
+  settings.draws = name && !name->empty() && *name != "dumb";
   if (std::optional<std::string_view> colours = environment_value(environment, "COLORTERM")) {
     if (*colours == "truecolor" || *colours == "24bit") {
       settings.colour_depth = ColourDepth::truecolor;

@@ -12,6 +12,9 @@
 namespace platform::real {
 
 struct TerminalSettings {
+  // TERM unset, empty or "dumb": the terminal says it can neither place the cursor nor show
+  // colours, so nothing is drawn on it.
+  bool draws = true;
   // COLORTERM=truecolor or 24bit: the terminal takes 24-bit colours.
   ColourDepth colour_depth = ColourDepth::palette256;
   // TERM, TMUX, STY, XTERM_VERSION and GREETING_SYMBOLS: what the start-up questions and the block
