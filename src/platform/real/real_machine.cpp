@@ -237,11 +237,9 @@ void RealMachine::wait_in_display(Cycles until) {
 std::unique_ptr<RealMachine> make_real_machine(PlatformSettings settings,
                                                std::function<void()> on_close) {
   RealMachineOptions options;
-  {
-    // The tick source's threads leave break, suspend and resize to the program's own thread.
-    const ThreadSignalMask threads_leave_signals_alone;
-    options.tick_source = open_tick_source(settings.sound);
-  }
+  // Nothing of the sound is started here: the tick source makes its threads, and opens the
+  // sound card, when the music first starts.
+  options.tick_source = open_tick_source(settings.sound);
   options.settings = std::move(settings);
   options.on_close = std::move(on_close);
   return std::make_unique<RealMachine>(std::move(options));

@@ -1,4 +1,5 @@
-// Chooses what drives the tick on the real machine.
+// Chooses what drives the tick on the real machine: the one place where that is decided, from
+// what the user asked of the sound.
 #pragma once
 
 #include <memory>
@@ -8,9 +9,9 @@
 
 namespace platform::real {
 
-// The sound card when a device opens, so the speaker is heard at the loudness asked for;
-// otherwise, and whenever the sound is muted, a timer thread that keeps the same time in
-// silence.
+// The sound card at the loudness asked for, opened when music first starts; until it is open,
+// and when none opens, a timer thread keeps the same time in silence. Muted, the timer alone
+// keeps the music's time, and the audio library is never started.
 std::unique_ptr<TickSource> open_tick_source(const SoundSettings& settings = {});
 
 }  // namespace platform::real

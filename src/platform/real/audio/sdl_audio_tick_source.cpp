@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <span>
 
+#include "platform/real/audio/all_signals_blocked.h"
 #include "platform/sound/tick_times.h"
 
 namespace platform::real {
@@ -19,48 +19,40 @@ constexpr int wanted_rate_hz = 48'000;
 // 256 frames are 5.3 ms at 48 kHz: a new note is heard well within 30 ms of its queueing.
 constexpr int wanted_frames = 256;
 constexpr double fade_seconds = 0.010;
-// Whole buffers of silence made after the fade before the device closes, so the fade has left the
-// card's own buffers and closing cuts nothing off.
-constexpr int silent_buffers_before_closing = 3;
+// A device that stops asking for sound does not keep the program from ending.
 constexpr auto longest_shut_down = std::chrono::milliseconds(500);
 
 // libasound reports a missing sound card on stderr, where it would land in the middle of the
 // drawn screen; the failure itself is seen by SDL and handled.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
-// Blocks every signal in the calling thread while it lives, so that the threads SDL starts
-// meanwhile (the audio thread above all) inherit that and leave the program's signals to its
-// main thread.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all{};
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before_);
-  }
-  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t before_{};
-};
-
 }  // namespace
 
-SdlAudioTickSource::SdlAudioTickSource(Key, float gain) : gain_(gain) {}
+SdlAudioTickSource::SdlAudioTickSource(Key, std::recursive_mutex* tick_mutex, float gain)
+    : tick_mutex_(tick_mutex != nullptr ? *tick_mutex : own_tick_mutex_), gain_(gain) {}
+
+void SdlAudioTickSource::prepare() {
+  ::snd_lib_error_set_handler(&ignore_alsa_message);
+  // The program handles its own signals: the terminal must be put back before it ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::recursive_mutex& tick_mutex,
+                                                             float gain) {
+  auto source = std::make_unique<SdlAudioTickSource>(Key{}, &tick_mutex, gain);
+  if (!source->open_device()) return nullptr;
+  return source;
+}
 
 std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(float gain) {
-  ::snd_lib_error_set_handler(&ignore_alsa_message);
-  auto source = std::make_unique<SdlAudioTickSource>(Key{}, gain);
+  prepare();
+  auto source = std::make_unique<SdlAudioTickSource>(Key{}, nullptr, gain);
   if (!source->open_device()) return nullptr;
   return source;
 }
 
 bool SdlAudioTickSource::open_device() {
-  const SignalsBlocked blocked;
-  // The program handles its own signals: the terminal must be put back before it ends.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const AllSignalsBlocked blocked;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio_started_ = true;
 
@@ -95,55 +87,81 @@ SdlAudioTickSource::~SdlAudioTickSource() {
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// The lock is recursive, and the callback runs the handler with it held, so the handler itself
+// may hold the tick off.
 void SdlAudioTickSource::start(TickHandler handler, std::function<void()> wake) {
   auto ticking = std::make_shared<const Ticking>(Ticking{std::move(handler), std::move(wake)});
-  hold();
+  const std::lock_guard hold(tick_mutex_);
   ticking_ = std::move(ticking);
   running_ = true;
   next_tick_ = sound::first_tick_after(event_cycle_);
-  release();
+}
+
+void SdlAudioTickSource::take_over(TicksHandedOver ticks) {
+  const std::lock_guard hold(tick_mutex_);
+  next_tick_ = sound::first_tick_after(event_cycle_);
+  event_cycle_ = sound::tick_cycle(next_tick_);
+  if (ticks.speaker_on) {
+    speaker(SpeakerEvent::start);
+    if (ticks.divisor != 0) sound(1, 0, ticks.divisor);
+  }
+  if (!ticks.running) return;
+  ticking_ =
+      std::make_shared<const Ticking>(Ticking{std::move(ticks.handler), std::move(ticks.wake)});
+  running_ = true;
 }
 
 void SdlAudioTickSource::stop() {
-  hold();
+  const std::lock_guard hold(tick_mutex_);
   running_ = false;
-  release();
-}
-
-// SDL's device lock may be taken again by the thread that holds it, and the callback runs with
-// it held, so the handler itself may hold the tick off.
-void SdlAudioTickSource::hold() {
-  SDL_LockAudioDevice(device_);
-}
-void SdlAudioTickSource::release() {
-  SDL_UnlockAudioDevice(device_);
 }
 
 void SdlAudioTickSource::sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) {
-  hold();
+  const std::lock_guard hold(tick_mutex_);
+  const bool was_sounding = synth_->sounding();
   synth_->set_divisor(event_cycle_, divisor);
-  release();
+  note_silence_from(was_sounding);
 }
 
 void SdlAudioTickSource::speaker(SpeakerEvent event) {
-  hold();
+  const std::lock_guard hold(tick_mutex_);
+  const bool was_sounding = synth_->sounding();
   if (event == SpeakerEvent::start) {
     synth_->switch_on(event_cycle_);
   } else {
     synth_->switch_off(event_cycle_);
   }
-  release();
+  note_silence_from(was_sounding);
+}
+
+void SdlAudioTickSource::note_silence_from(bool was_sounding) {
+  if (!was_sounding || synth_->sounding()) return;
+  // The last edge is band-limited: it reaches its level a kernel's width after its sample.
+  silent_from_sample_ =
+      synth_->clock().samples_complete_at(event_cycle_) + sound::StepKernel::taps + 1;
+}
+
+bool SdlAudioTickSource::quiet() const {
+  return closing_ && synth_->samples_rendered() >= silent_from_sample_ + buffer_frames();
 }
 
 void SdlAudioTickSource::shut_down() {
   if (device_ == 0) return;
-  hold();
-  running_ = false;
-  fading_ = true;
-  release();
   {
-    std::unique_lock lock(faded_mutex_);
-    faded_changed_.wait_for(lock, longest_shut_down, [this] { return faded_; });
+    const std::lock_guard hold(tick_mutex_);
+    running_ = false;
+    closing_ = true;
+    if (synth_->sounding()) {
+      // A tone cut off here would click: it fades, and the silence begins where the fade ends.
+      fading_ = true;
+      silent_from_sample_ = std::numeric_limits<std::int64_t>::max() - buffer_frames();
+    }
+    std::lock_guard lock(quiet_mutex_);
+    quiet_ = quiet();
+  }
+  {
+    std::unique_lock lock(quiet_mutex_);
+    quiet_changed_.wait_for(lock, longest_shut_down, [this] { return quiet_; });
   }
   SDL_CloseAudioDevice(device_);
   device_ = 0;
@@ -156,6 +174,7 @@ void SdlAudioTickSource::fill_callback(void* self, std::uint8_t* stream, int len
 }
 
 void SdlAudioTickSource::fill(float* out, int frames) {
+  const std::lock_guard hold(tick_mutex_);
   int done = 0;
   while (done < frames) {
     const int count = std::min(frames - done, static_cast<int>(mono_.size()));
@@ -181,23 +200,22 @@ void SdlAudioTickSource::fill(float* out, int frames) {
     }
     done += count;
   }
+  if (closing_ && quiet()) {
+    {
+      std::lock_guard lock(quiet_mutex_);
+      quiet_ = true;
+    }
+    quiet_changed_.notify_all();
+  }
 }
 
 void SdlAudioTickSource::fade(float* samples, int count) {
-  if (fade_gain_ == 0) {
-    // A whole buffer of silence after the fade.
-    std::fill(samples, samples + count, 0.0F);
-    if (++silent_buffers_ != silent_buffers_before_closing) return;
-    {
-      std::lock_guard lock(faded_mutex_);
-      faded_ = true;
-    }
-    faded_changed_.notify_all();
-    return;
-  }
+  const std::int64_t first_sample = synth_->samples_rendered() - count;
   for (int i = 0; i < count; ++i) {
     samples[i] *= fade_gain_;
+    if (fade_gain_ == 0) continue;
     fade_gain_ = std::max(0.0F, fade_gain_ - fade_step_);
+    if (fade_gain_ == 0) silent_from_sample_ = first_sample + i + 1;
   }
 }
 

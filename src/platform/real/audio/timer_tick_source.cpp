@@ -1,13 +1,12 @@
 #include "platform/real/audio/timer_tick_source.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "platform/real/audio/all_signals_blocked.h"
 #include "platform/sound/tick_times.h"
 
 namespace platform::real {
@@ -48,16 +47,9 @@ void sleep_until(std::int64_t deadline_nanoseconds) {
 
 }  // namespace
 
-TimerTickSource::TimerTickSource() {
-  // The thread is made with every signal blocked, which it keeps: the program's signals (break,
-  // a resized terminal) are for its main thread.
-  sigset_t all{};
-  sigset_t before{};
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  thread_ = std::thread([this] { run(); });
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
+TimerTickSource::TimerTickSource() : tick_mutex_(own_tick_mutex_) {}
+
+TimerTickSource::TimerTickSource(std::recursive_mutex& tick_mutex) : tick_mutex_(tick_mutex) {}
 
 TimerTickSource::~TimerTickSource() {
   {
@@ -65,10 +57,14 @@ TimerTickSource::~TimerTickSource() {
     quitting_ = true;
   }
   state_changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
+  if (!thread_.joinable()) {
+    const AllSignalsBlocked blocked;
+    thread_ = std::thread([this] { run(); });
+  }
   auto ticking = std::make_shared<const Ticking>(Ticking{std::move(handler), std::move(wake)});
   {
     std::lock_guard state(state_mutex_);

@@ -1,6 +1,7 @@
 // The tick without a sound device: a thread that sleeps to each tick's absolute deadline and runs
 // the handler there. Tick k of a start falls k * 2048 / 1,193,180 s after it, computed from k
 // each time, so the ticks keep the music's time however long it plays. The speaker is silent.
+// The thread is made at the first start, so a run without music has none.
 #pragma once
 
 #include <condition_variable>
@@ -17,6 +18,9 @@ namespace platform::real {
 class TimerTickSource : public TickSource {
  public:
   TimerTickSource();
+  // Runs the handler with `tick_mutex` held and holds the tick off with it, so that a source
+  // that hands the ticks on to another can keep both off with one lock.
+  explicit TimerTickSource(std::recursive_mutex& tick_mutex);
   ~TimerTickSource() override;
   TimerTickSource(const TimerTickSource&) = delete;
   TimerTickSource& operator=(const TimerTickSource&) = delete;
@@ -38,9 +42,10 @@ class TimerTickSource : public TickSource {
 
   void run();
 
+  std::recursive_mutex own_tick_mutex_;
   // Held around every run of the handler and by hold(). It is recursive because the handler
   // itself holds the tick off while it stops the player.
-  std::recursive_mutex tick_mutex_;
+  std::recursive_mutex& tick_mutex_;
   // Guards what follows; taken after tick_mutex_ when both are needed, never before it.
   std::mutex state_mutex_;
   std::condition_variable state_changed_;
@@ -50,7 +55,7 @@ class TimerTickSource : public TickSource {
   std::shared_ptr<const Ticking> ticking_;
   std::int64_t start_nanoseconds_ = 0;  // on the monotonic clock
   std::int64_t next_tick_ = 1;
-  std::thread thread_;  // made last, once everything it uses is in place
+  std::thread thread_;  // made at the first start, once everything it uses is in place
 };
 
 }  // namespace platform::real

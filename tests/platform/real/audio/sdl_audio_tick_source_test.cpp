@@ -21,73 +21,17 @@
 #include "../../../support/sound_checks.h"
 #include "platform/real/audio/sound_settings.h"
 #include "platform/sound/speaker_tuning.h"
+#include "tick_player.h"
 
 namespace platform::real {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto patience = 20s;
-
-// Waits, from the test's thread, for the handler to say it is done.
-class Done {
- public:
-  void signal() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
-  }
-  bool wait() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, patience, [&] { return done_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool done_ = false;
-};
-
-struct Entry {
-  std::uint16_t ticks;
-  std::uint16_t divisor;
-};
-
-// Plays entries one after another on the source, as the tone player does: each from the tick
-// on which the one before runs out, stopping itself on the tick after the last.
-class Player {
- public:
-  Player(TickSource& source, std::vector<Entry> entries)
-      : source_(source), entries_(std::move(entries)) {}
-
-  void start(Done& done) {
-    source_.hold();
-    source_.speaker(SpeakerEvent::start);
-    source_.start([this] { return tick(); }, [&done] { done.signal(); });
-    source_.release();
-  }
-
- private:
-  bool tick() {
-    if (ticks_left_ > 0 && --ticks_left_ > 0) return false;
-    if (next_ == entries_.size()) {
-      source_.speaker(SpeakerEvent::end);
-      source_.stop();
-      return true;
-    }
-    ticks_left_ = entries_[next_].ticks;
-    source_.sound(1, entries_[next_].ticks, entries_[next_].divisor);
-    ++next_;
-    return false;
-  }
-
-  TickSource& source_;
-  std::vector<Entry> entries_;
-  std::size_t next_ = 0;
-  int ticks_left_ = 0;
-};
+using testing::Done;
+using testing::Entry;
+using testing::Player;
+using testing::recording_file;
+using testing::scratch_path;
+using testing::take_first_channel;
 
 TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -113,11 +57,6 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   source->shut_down();
   EXPECT_EQ(ticks.load(), 60);
   EXPECT_TRUE(signals_blocked.load());
-}
-
-// A file of this process's own in the temporary folder, apart from other runs of the tests.
-std::filesystem::path scratch_path(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
 }
 
 // Standard error, redirected to a file for as long as it lives.
@@ -171,29 +110,6 @@ TEST(SdlAudioTickSource, UnknownDriverGivesNothing) {
   EXPECT_EQ(SdlAudioTickSource::open(), nullptr);
 }
 
-// The samples the disk driver wrote, first channel only.
-std::vector<float> read_first_channel(const std::filesystem::path& file, int channels) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> recorded;
-  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
-    recorded.push_back(sample);
-  }
-  std::vector<float> sound;
-  for (std::size_t i = 0; i + channels <= recorded.size(); i += channels) {
-    sound.push_back(recorded[i]);
-  }
-  return sound;
-}
-
-std::filesystem::path recording_file(const std::string& name) {
-  const std::filesystem::path file = scratch_path(name);
-  std::filesystem::remove(file);
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can: the sound keeps its own time
-  return file;
-}
-
 // The whole sound path: the ticks drive a player, the synthesiser renders in the callback, and
 // SDL's disk driver writes exactly the samples the callback made.
 TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
@@ -214,8 +130,7 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
     source->shut_down();
   }
 
-  const std::vector<float> sound = read_first_channel(file, channels);
-  std::filesystem::remove(file);
+  const std::vector<float> sound = take_first_channel(file, channels);
 
   // The first note begins on the high half of its wave: the first loud sample marks its start.
   const double amplitude = sound::speaker_amplitude;
@@ -258,8 +173,7 @@ double peak_of_tone_at(float gain) {
     if (!done.wait()) return -1;
     source->shut_down();
   }
-  const std::vector<float> sound = read_first_channel(file, channels);
-  std::filesystem::remove(file);
+  const std::vector<float> sound = take_first_channel(file, channels);
   return sound::testing::peak_of(std::span(sound));
 }
 
@@ -274,15 +188,25 @@ TEST(SdlAudioTickSource, TheLoudnessScalesTheSound) {
   EXPECT_NEAR(peak_of_tone_at(volume_gain(50)) / full, 0.25, 1e-4);
 }
 
-TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
-  const std::filesystem::path file = recording_file("shut_down.raw");
-  int channels = 0;
+// What the disk driver recorded of a tone (divisor 2711) that sounded for 199 ticks before the
+// device was shut down. With `cut`, the speaker was switched off on the 200th tick first, as a
+// normal end does; without, the tone still sounded.
+struct ShutDownRecording {
+  std::vector<float> sound;
+  int rate = 0;
   std::size_t buffer_frames = 0;
+};
+
+ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
+  const std::filesystem::path file = recording_file(name);
+  ShutDownRecording recording;
+  int channels = 0;
   {
     std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
-    ASSERT_NE(source, nullptr);
+    if (source == nullptr) return recording;
+    recording.rate = source->sample_rate_hz();
+    recording.buffer_frames = static_cast<std::size_t>(source->buffer_frames());
     channels = source->channels();
-    buffer_frames = static_cast<std::size_t>(source->buffer_frames());
     Done done;
     int ticks = 0;
     source->hold();
@@ -290,26 +214,51 @@ TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
     source->start(
         [&] {
           if (++ticks == 1) source->sound(1, 1'000, 2711);
-          return ticks == 200;
+          if (ticks < 200) return false;
+          if (cut) source->speaker(SpeakerEvent::cut);
+          source->stop();
+          return true;
         },
         [&] { done.signal(); });
     source->release();
-    ASSERT_TRUE(done.wait());
-    source->shut_down();  // the tone still sounds
+    if (!done.wait()) return recording;
+    source->shut_down();
   }
-  const std::vector<float> sound = read_first_channel(file, channels);
-  std::filesystem::remove(file);
+  recording.sound = take_first_channel(file, channels);
+  return recording;
+}
 
+TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
+  const ShutDownRecording recording = tone_then_shut_down("shut_down.raw", false);
+  const std::vector<float>& sound = recording.sound;
   const double amplitude = sound::speaker_amplitude;
   const auto heard = sound::testing::loud_span(sound, 0, sound.size(), 0.01 * amplitude);
   ASSERT_TRUE(heard.has_value());
-  // The tone had its full swing before the fade, came down gradually, and whole buffers of
-  // silence followed (the very last one made may not be written before the device closes).
+  // The tone had its full swing before the fade, came down gradually, and a whole buffer of
+  // silence followed before the device closed.
   const std::size_t last = heard->second;
   ASSERT_GT(last, 2'000U);
   EXPECT_GT(sound::testing::peak_of(std::span(sound).subspan(last - 2'000, 400)), 0.8 * amplitude);
   EXPECT_LT(sound::testing::peak_of(std::span(sound).subspan(last - 96, 96)), 0.25 * amplitude);
-  EXPECT_GE(sound.size() - last, 2 * buffer_frames);
+  EXPECT_GE(sound.size() - last, recording.buffer_frames);
+}
+
+// At a normal end the speaker is already off: nothing is faded, the tone sounds at its full swing
+// up to its switch-off, and the device closes once it has a buffer of the silence after it.
+TEST(SdlAudioTickSource, ShutDownAfterTheSpeakerIsOffEndsTheSoundAtItsLastEdge) {
+  const ShutDownRecording recording = tone_then_shut_down("switched_off.raw", true);
+  const std::vector<float>& sound = recording.sound;
+  const double amplitude = sound::speaker_amplitude;
+  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  ASSERT_TRUE(heard.has_value());
+  const double samples_per_tick = 2048.0 * recording.rate / cycles_per_second;
+  // The first loud sample lies within a sample after the tone's first step, the last within a
+  // sample before its last.
+  EXPECT_NEAR(static_cast<double>(heard->second),
+              static_cast<double>(heard->first) + 199 * samples_per_tick - 1, 1.05);
+  EXPECT_GT(sound::testing::peak_of(std::span(sound).subspan(heard->second - 200, 180)),
+            0.9 * amplitude);
+  EXPECT_GE(sound.size() - heard->second, recording.buffer_frames);
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+#include "platform/real/audio/sound_card_tick_source.h"
+
+#include <SDL.h>
+
+#include "platform/real/audio/all_signals_blocked.h"
+
+namespace platform::real {
+
+SoundCardTickSource::SoundCardTickSource(float gain)
+    : SoundCardTickSource([gain](std::recursive_mutex& tick_mutex) {
+        return SdlAudioTickSource::open(tick_mutex, gain);
+      }) {}
+
+SoundCardTickSource::SoundCardTickSource(OpenDevice open_device)
+    : open_device_(std::move(open_device)) {}
+
+SoundCardTickSource::~SoundCardTickSource() {
+  {
+    const std::lock_guard hold(tick_mutex_);
+    shutting_down_ = true;
+  }
+  wait_for_opener();
+}
+
+void SoundCardTickSource::wait_for_opener() {
+  if (opener_ == nullptr) return;
+  SDL_WaitThread(opener_, nullptr);
+  opener_ = nullptr;
+}
+
+void SoundCardTickSource::start(TickHandler handler, std::function<void()> wake) {
+  const std::lock_guard hold(tick_mutex_);
+  if (device_) {
+    device_->start(std::move(handler), std::move(wake));
+    return;
+  }
+  timer_.start(handler, wake);
+  running_ = true;
+  handler_ = std::move(handler);
+  wake_ = std::move(wake);
+  if (opening_started_ || shutting_down_) return;
+  opening_started_ = true;
+  SdlAudioTickSource::prepare();
+  const AllSignalsBlocked blocked;
+  opener_ = SDL_CreateThread(&SoundCardTickSource::open_and_take_over, "greeting sound", this);
+  // A thread that cannot be made leaves the music to the timer.
+}
+
+int SoundCardTickSource::open_and_take_over(void* self) {
+  static_cast<SoundCardTickSource*>(self)->open_and_take_over();
+  return 0;
+}
+
+void SoundCardTickSource::stop() {
+  const std::lock_guard hold(tick_mutex_);
+  if (device_) {
+    device_->stop();
+    return;
+  }
+  timer_.stop();
+  running_ = false;
+}
+
+void SoundCardTickSource::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
+  const std::lock_guard hold(tick_mutex_);
+  if (device_) {
+    device_->sound(kind, ticks, divisor);
+    return;
+  }
+  divisor_ = divisor;
+}
+
+void SoundCardTickSource::speaker(SpeakerEvent event) {
+  const std::lock_guard hold(tick_mutex_);
+  if (device_) {
+    device_->speaker(event);
+    return;
+  }
+  speaker_on_ = event == SpeakerEvent::start;
+  divisor_ = 0;
+}
+
+void SoundCardTickSource::open_and_take_over() {
+  std::unique_ptr<SdlAudioTickSource> device = open_device_(tick_mutex_);
+  if (!device) return;
+  {
+    const std::lock_guard hold(tick_mutex_);
+    if (shutting_down_) {
+      // Opened too late for the run: it closes below, and nothing was heard from it.
+    } else {
+      // The timer's tick that is due next is the device's first: the timer runs no more, and a
+      // tick it was about to run when the lock was taken is dropped.
+      if (running_) timer_.stop();
+      device->take_over(
+          TicksHandedOver{running_, std::move(handler_), std::move(wake_), speaker_on_, divisor_});
+      device_ = std::move(device);
+    }
+  }
+  // Without the tick lock, which the callback of a device closing here may be waiting for.
+  device.reset();
+}
+
+void SoundCardTickSource::shut_down() {
+  {
+    const std::lock_guard hold(tick_mutex_);
+    shutting_down_ = true;
+  }
+  wait_for_opener();
+  timer_.shut_down();
+  if (device_) device_->shut_down();
+}
+
+bool SoundCardTickSource::device_open() {
+  const std::lock_guard hold(tick_mutex_);
+  return device_ != nullptr;
+}
+
+}  // namespace platform::real

@@ -1,0 +1,142 @@
+#include "platform/real/audio/sound_card_tick_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "../../../support/sound_checks.h"
+#include "platform/sound/speaker_tuning.h"
+#include "tick_player.h"
+
+namespace platform::real {
+namespace {
+
+using testing::Done;
+using testing::Entry;
+using testing::Player;
+
+TEST(SoundCardTickSource, OpensTheDeviceOnlyWhenTicksStartAndOnlyOnce) {
+  std::atomic<int> opened = 0;
+  const auto no_device = [&](std::recursive_mutex&) {
+    ++opened;
+    return std::unique_ptr<SdlAudioTickSource>();
+  };
+  {
+    SoundCardTickSource unused(no_device);
+    unused.shut_down();
+  }
+  EXPECT_EQ(opened.load(), 0);
+
+  SoundCardTickSource source(no_device);
+  for (int start = 0; start < 2; ++start) {
+    Done done;
+    Player player(source, {{20, 2711}});
+    player.start(done);
+    ASSERT_TRUE(done.wait());
+  }
+  source.shut_down();
+  EXPECT_EQ(opened.load(), 1);
+}
+
+TEST(SoundCardTickSource, WithoutASoundCardTheTimerRunsEveryTick) {
+  // As on a headless machine: the audio library starts, but the device it would use is not there.
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("AUDIODEV", "greeting-no-such-device", 1);
+  SoundCardTickSource source;
+  Done done;
+  Player player(source, {{40, 2711}, {20, 18}});
+  player.start(done);
+  ASSERT_TRUE(done.wait());
+  source.shut_down();
+  ::unsetenv("AUDIODEV");
+  EXPECT_FALSE(source.device_open());
+  // Each entry for its ticks, and the tick on which the player found the queue empty.
+  const std::vector<std::thread::id>& threads = player.tick_threads();
+  EXPECT_EQ(threads.size(), 61U);
+  EXPECT_EQ(std::count(threads.begin(), threads.end(), threads.front()), 61);
+}
+
+// The whole path when the device opens late: the timer starts the music, and the device, opened
+// only after a hundred ticks, takes over in the middle of the first note. SDL's disk driver
+// records exactly what the callback made from then on.
+TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSample) {
+  const std::filesystem::path file = testing::recording_file("handed_over.raw");
+  Done hundred_ticks;
+  int rate = 0;
+  int channels = 0;
+  SoundCardTickSource source([&](std::recursive_mutex& tick_mutex) {
+    EXPECT_TRUE(hundred_ticks.wait());
+    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
+    if (device) {
+      rate = device->sample_rate_hz();
+      channels = device->channels();
+    }
+    return device;
+  });
+  const std::vector<Entry> entries = {{1000, 2711}, {30, 18}, {90, 677}, {60, 2281}};
+  Player player(source, entries);
+  player.signal_at(100, hundred_ticks);
+  Done done;
+  player.start(done);
+  ASSERT_TRUE(done.wait());
+  ASSERT_TRUE(source.device_open());
+  source.shut_down();
+
+  // Every tick ran once: the timer's first, then the device's, with one hand-over between.
+  const std::vector<std::thread::id>& threads = player.tick_threads();
+  ASSERT_EQ(threads.size(), 1181U);
+  const auto first_on_device = std::find_if(threads.begin(), threads.end(),
+                                            [&](std::thread::id id) { return id != threads[0]; });
+  ASSERT_NE(first_on_device, threads.end());
+  const auto handed_over = static_cast<std::size_t>(first_on_device - threads.begin());
+  EXPECT_GE(handed_over, 100U);
+  ASSERT_LT(handed_over, 1000U) << "the device opened after the first note";
+  EXPECT_EQ(std::count(first_on_device, threads.end(), *first_on_device),
+            static_cast<std::ptrdiff_t>(threads.size() - handed_over));
+
+  // The note sounding at the hand-over is heard from that tick on, on the high half of its
+  // wave; every later tick lies a whole number of ticks of the sound's clock after it.
+  const std::vector<float> sound = testing::take_first_channel(file, channels);
+  const double amplitude = sound::speaker_amplitude;
+  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  ASSERT_TRUE(heard.has_value());
+  const double samples_per_tick = 2048.0 * rate / cycles_per_second;
+  const auto sample_of_tick = [&](std::size_t tick) {
+    return static_cast<double>(heard->first) +
+           (static_cast<double>(tick) - static_cast<double>(handed_over)) * samples_per_tick;
+  };
+  const std::vector<std::size_t>& starts = player.entry_start_ticks();
+  ASSERT_EQ(starts.size(), entries.size());
+  const std::span<const float> all(sound);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double from = sample_of_tick(std::max(starts[i], handed_over));
+    const double to = sample_of_tick(i + 1 < starts.size() ? starts[i + 1] : threads.size() - 1);
+    const auto inside_from = static_cast<std::size_t>(from + 0.003 * rate);
+    const auto inside_to = static_cast<std::size_t>(to - 0.003 * rate);
+    if (entries[i].divisor == 18) {
+      EXPECT_LT(sound::testing::peak_of(all.subspan(inside_from, inside_to - inside_from)),
+                0.05 * amplitude);
+    } else {
+      const double expected_hz = static_cast<double>(cycles_per_second) / entries[i].divisor;
+      EXPECT_NEAR(sound::testing::tone_frequency(sound, inside_from, inside_to, rate), expected_hz,
+                  expected_hz * 1e-4)
+          << "entry " << i;
+    }
+  }
+  // The first note after the hand-over begins, and the last ends, on their exact samples. Each
+  // band-limited step crosses half the swing at its instant: the first loud sample of a tone lies
+  // within a sample after that, the last loud one within a sample before.
+  const auto after_rest = sound::testing::loud_span(
+      sound, static_cast<std::size_t>(sample_of_tick(starts[1]) + 0.003 * rate), sound.size(),
+      amplitude / 2);
+  ASSERT_TRUE(after_rest.has_value());
+  EXPECT_NEAR(static_cast<double>(after_rest->first), sample_of_tick(starts[2]), 1.05);
+  EXPECT_NEAR(static_cast<double>(heard->second), sample_of_tick(threads.size() - 1) - 1, 1.05);
+}
+
+}  // namespace
+}  // namespace platform::real
