@@ -33,9 +33,12 @@ void Music::play(std::string_view text) {
     if (read == ReadEnd::text_done) {
       if (settings_.background) return;
       // Returning while the last note waits to start lets the next phrase join it without a gap.
+      // A tick after which the music was down to its last note counts even when the player has
+      // gone on since: the ticks may run ahead of their sound, a buffer's worth at a time.
+      const std::uint32_t come_down = player_.state().ticks_come_down;
       for (;;) {
         host::check_break(machine_.keyboard());
-        if (!player_.tones_busy()) return;
+        if (!player_.tones_busy() || player_.state().ticks_come_down != come_down) return;
         wait_for_tick();
       }
     }

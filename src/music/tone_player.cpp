@@ -64,6 +64,12 @@ bool TonePlayer::tones_busy() const {
 
 bool TonePlayer::tone_tick() {
   if (!state_.running) return false;
+  const bool wake = advance();
+  if (!tones_busy()) ++state_.ticks_come_down;
+  return wake;
+}
+
+bool TonePlayer::advance() {
   if (state_.ticks_left > 0) {
     const std::uint16_t left = --state_.ticks_left;
     if (left > 0) return left == 1;

@@ -31,6 +31,10 @@ struct PlayerState {
   bool running = false;                         // the tick is active and the speaker on
   std::atomic<std::uint16_t> ticks_left{0};     // of the entry now sounding, 0 when none is
   std::atomic<std::uint16_t> notes_waiting{0};  // sounding-kind entries not yet started
+  // Counts the ticks after which tones_busy() answered false. A sound card's callback runs a
+  // buffer's ticks at once, ahead of their sound, so the moment the music came down to its last
+  // note can be over before the waiting caller looks; the count keeps it.
+  std::atomic<std::uint32_t> ticks_come_down{0};
 };
 
 class TonePlayer : public ToneConsumer {
@@ -58,6 +62,8 @@ class TonePlayer : public ToneConsumer {
   const ToneQueue& queue() const { return queue_; }
 
  private:
+  // The tick's work: true when the waiting caller should look again.
+  bool advance();
   void stop_player(platform::SpeakerEvent event);
 
   platform::Machine& machine_;

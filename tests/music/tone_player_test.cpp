@@ -136,6 +136,27 @@ TEST_F(TonePlayerTest, TickWakesTheWaiterOnlyWhenSomethingChanged) {
   EXPECT_FALSE(player.tone_tick());
 }
 
+// The ticks after which tones_busy() answered false are counted, so that a caller who looks only
+// after several ticks ran at once still learns that the music came down to its last note.
+TEST_F(TonePlayerTest, TicksThatComeDownToTheLastNoteAreCounted) {
+  player.enqueue_tone(1, 440, 2);  // 3 ticks
+  player.enqueue_tone(1, 880, 1);  // 1 tick
+  player.start_tones();
+  const bool come_down[] = {
+      false,  // the first entry starts; the second waits
+      false,  // 3 -> 2 ticks left
+      true,   // 2 -> 1 with one note waiting: play may return
+      true,   // the last entry starts, and has its one tick
+      true,   // the queue is dry: the player stops
+  };
+  for (bool expected : come_down) {
+    const std::uint32_t before = player.state().ticks_come_down;
+    one_tick_wakes(machine);
+    EXPECT_EQ(player.state().ticks_come_down != before, expected);
+    EXPECT_EQ(player.tones_busy(), !expected);
+  }
+}
+
 TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
   player.enqueue_tone(1, 440, 200);
   player.enqueue_tone(0, 0, 25);

@@ -1,0 +1,149 @@
+// A December run of the greeting on the real machine, SDL's disk driver standing in for the
+// sound card, held against the simulator's tone trace of the same day: the sound device opens
+// while the first note sounds, and from there every note is heard at its pitch and on its
+// sample, the first one after the opening among them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "../support/sound_checks.h"
+#include "greeting/main_sequence.h"
+#include "greeting/system.h"
+#include "platform/real/audio/open_tick_source.h"
+#include "platform/real/real_machine.h"
+#include "platform/sound/speaker_tuning.h"
+#include "run_helpers.h"
+
+namespace {
+
+using platform::Cycles;
+using platform::sim::ToneEvent;
+
+constexpr int rate = 48'000;  // what the disk driver grants the device: the rate asked for
+constexpr double amplitude = platform::sound::speaker_amplitude;
+constexpr double samples_per_cycle = static_cast<double>(rate) / platform::cycles_per_second;
+
+// The real program's sound of one whole run on 3 December, as the disk driver recorded it.
+std::vector<float> real_december_sound() {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_december.raw");
+  std::filesystem::remove(file);
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  // At the device's own pace, as a sound card takes it.
+  ::unsetenv("SDL_DISKAUDIODELAY");
+  {
+    platform::real::RealMachineOptions options;
+    options.tick_source = platform::real::open_tick_source();
+    options.settings.display = platform::real::DisplayChoice::none;
+    options.keys = platform::real::KeyInput::none;
+    platform::real::RealMachine machine(std::move(options));
+    machine.set_local_time({2026, 12, 3, 10, 0, 0, 0});
+    greeting::System system(machine);
+    const greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
+    EXPECT_EQ(outcome.exit_code, 0);
+    machine.finish();
+  }
+  std::vector<float> sound;
+  std::ifstream in(file, std::ios::binary);
+  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
+    sound.push_back(sample);
+  }
+  std::filesystem::remove(file);
+  return sound;
+}
+
+// The samples after `from` at which a tone begins after at least 5 ms of silence.
+std::vector<std::size_t> onsets(std::span<const float> sound, std::size_t from) {
+  std::vector<std::size_t> found;
+  std::size_t quiet = 0;
+  for (std::size_t i = from; i < sound.size(); ++i) {
+    const double level = std::abs(sound[i]);
+    if (level > amplitude / 2 && quiet >= rate / 200) found.push_back(i);
+    quiet = level < 0.05 * amplitude ? quiet + 1 : (level > amplitude / 2 ? 0 : quiet);
+  }
+  return found;
+}
+
+bool audible(const ToneEvent& event) {
+  return event.event == ToneEvent::Kind::tone && event.kind == 1 && event.divisor > 18;
+}
+
+TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
+  const std::vector<float> sound = real_december_sound();
+  const app::Simulation simulation = e2e::run_on("12-03-2026");
+  const std::vector<ToneEvent>& trace = simulation.machine->tones();
+
+  // Each tone event sounds until the next event of the trace.
+  std::vector<Cycles> trace_onsets;
+  for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    if (audible(trace[i]) && (i == 0 || !audible(trace[i - 1]))) {
+      trace_onsets.push_back(trace[i].cycle);
+    }
+  }
+  ASSERT_FALSE(trace_onsets.empty());
+
+  // The first sound heard is the hand-over: the device went on from one of its ticks with the
+  // note sounding then, or with the first note when it opened before that began. The onsets
+  // after it are the trace's last ones, and the first of them lies a whole number of ticks after
+  // the hand-over. (A band-limited step crosses half the swing at its instant, so the first loud
+  // sample of a tone lies within a sample after it.)
+  const auto heard = platform::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  ASSERT_TRUE(heard.has_value());
+  const std::vector<std::size_t> recorded = onsets(sound, heard->first + 1);
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_LT(recorded.size(), trace_onsets.size() + 1);
+  const std::size_t first = trace_onsets.size() - recorded.size();
+  const double samples_per_tick = samples_per_cycle * platform::fast_tick_cycles;
+  const double ticks_to_onset = static_cast<double>(recorded[0] - heard->first) / samples_per_tick;
+  EXPECT_NEAR(ticks_to_onset, std::round(ticks_to_onset), 1.05 / samples_per_tick);
+  const Cycles handed_over =
+      trace_onsets[first] - std::llround(ticks_to_onset) * platform::fast_tick_cycles;
+  EXPECT_GE(handed_over, trace_onsets.front());
+  const auto sample_of = [&](Cycles cycle) {
+    return static_cast<double>(heard->first) +
+           static_cast<double>(cycle - handed_over) * samples_per_cycle;
+  };
+  for (std::size_t k = 0; k < recorded.size(); ++k) {
+    EXPECT_NEAR(static_cast<double>(recorded[k]), sample_of(trace_onsets[first + k]), 1.05)
+        << "onset " << first + k;
+  }
+
+  // Every tone event from the hand-over on, at its pitch, or silent.
+  const std::span<const float> all(sound);
+  for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    if (trace[i].event != ToneEvent::Kind::tone || trace[i + 1].cycle <= handed_over) continue;
+    const double from = sample_of(std::max(trace[i].cycle, handed_over)) + 0.003 * rate;
+    const double to = sample_of(trace[i + 1].cycle) - 0.003 * rate;
+    if (to <= from) continue;
+    const auto inside_from = static_cast<std::size_t>(from);
+    const auto inside_to = static_cast<std::size_t>(to);
+    if (!audible(trace[i])) {
+      EXPECT_LT(
+          platform::sound::testing::peak_of(all.subspan(inside_from, inside_to - inside_from)),
+          0.05 * amplitude)
+          << "event " << i;
+      continue;
+    }
+    const double expected_hz = static_cast<double>(platform::cycles_per_second) / trace[i].divisor;
+    EXPECT_NEAR(platform::sound::testing::tone_frequency(sound, inside_from, inside_to, rate),
+                expected_hz, expected_hz * 1e-4)
+        << "event " << i;
+  }
+  // The last note ends where the trace ends it: the last loud sample lies within a sample before
+  // its final step.
+  Cycles last_sound_end = 0;
+  for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    if (audible(trace[i])) last_sound_end = trace[i + 1].cycle;
+  }
+  EXPECT_NEAR(static_cast<double>(heard->second), sample_of(last_sound_end) - 1, 1.05);
+}
+
+}  // namespace
