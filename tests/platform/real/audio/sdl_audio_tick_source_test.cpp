@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -159,8 +160,10 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   EXPECT_NEAR(static_cast<double>(last_loud->second), from, 1.5);
 }
 
-// The loudest sample of one tone recorded at `gain`.
-double peak_of_tone_at(float gain) {
+// The root of the energy of one tone recorded at `gain`. The tone starts wherever the callback
+// has got to when the player starts, so its samples fall at another phase of the wave each time;
+// the energy of a band-limited sound does not depend on that, while its loudest sample does.
+double loudness_of_tone_at(float gain) {
   const std::filesystem::path file = recording_file("one_tone.raw");
   int channels = 0;
   {
@@ -173,8 +176,9 @@ double peak_of_tone_at(float gain) {
     if (!done.wait()) return -1;
     source->shut_down();
   }
-  const std::vector<float> sound = take_first_channel(file, channels);
-  return sound::testing::peak_of(std::span(sound));
+  double energy = 0;
+  for (float sample : take_first_channel(file, channels)) energy += double{sample} * sample;
+  return std::sqrt(energy);
 }
 
 TEST(SdlAudioTickSource, TheLoudnessScalesTheSound) {
@@ -183,9 +187,9 @@ TEST(SdlAudioTickSource, TheLoudnessScalesTheSound) {
   EXPECT_EQ(volume_gain(0), 0.0F);
   EXPECT_EQ(volume_gain(150), 1.0F);
 
-  const double full = peak_of_tone_at(1);
-  ASSERT_GT(full, 0.5 * sound::speaker_amplitude);
-  EXPECT_NEAR(peak_of_tone_at(volume_gain(50)) / full, 0.25, 1e-4);
+  const double full = loudness_of_tone_at(1);
+  ASSERT_GT(full, 0);
+  EXPECT_NEAR(loudness_of_tone_at(volume_gain(50)) / full, 0.25, 1e-4);
 }
 
 // What the disk driver recorded of a tone (divisor 2711) that sounded for 199 ticks before the
