@@ -11,6 +11,15 @@ std::uint16_t ticks_for_units(std::uint16_t units) {
   return static_cast<std::uint16_t>(std::min<std::uint32_t>(ticks, 65535));
 }
 
+namespace {
+
+// The ticks that will lower ticks_left from `left` and leave it at 2 or more.
+std::uint16_t quiet_ticks_after(std::uint16_t left) {
+  return left > 2 ? static_cast<std::uint16_t>(left - 2) : std::uint16_t{0};
+}
+
+}  // namespace
+
 std::uint16_t divisor_for_frequency(std::uint16_t frequency) {
   if (frequency == 0) return silence_divisor;
   if (frequency < lowest_tone_hz) host::raise_failure(host::failure::illegal_function_call);
@@ -62,11 +71,11 @@ bool TonePlayer::tones_busy() const {
   return (state_.notes_waiting.load() | state_.ticks_left.load()) >= 2;
 }
 
-bool TonePlayer::tone_tick() {
+platform::TickAnswer TonePlayer::tone_tick() {
   if (!state_.running) return false;
   const bool wake = advance();
   if (!tones_busy()) ++state_.ticks_come_down;
-  return wake;
+  return {wake, state_.running ? quiet_ticks_after(state_.ticks_left) : std::uint16_t{0}};
 }
 
 bool TonePlayer::advance() {

@@ -53,10 +53,11 @@ class TonePlayer : public ToneConsumer {
   // True while more than the last note waits to start, or the entry sounding has more than its
   // last tick to go.
   bool tones_busy() const;
-  // Advances the player by one tick. True when the waiting caller should look again: an entry
-  // started (so the queue has room), the entry sounding reached its last tick (so tones_busy may
-  // have changed), or the player stopped.
-  bool tone_tick();
+  // Advances the player by one tick. It wakes the waiting caller when an entry started (so the
+  // queue has room), the entry sounding reached its last tick (so tones_busy may have changed),
+  // or the player stopped. The ticks after it that only count the entry down and leave it two or
+  // more to go are quiet: tones_busy() answers the same whether they have run or not.
+  platform::TickAnswer tone_tick();
 
   const PlayerState& state() const { return state_; }
   const ToneQueue& queue() const { return queue_; }

@@ -91,9 +91,23 @@ class FrameSource {
   virtual Frame take_frame() = 0;  // the picture now; frame_changed() is false after it
 };
 
-// The handler of the fast tick. It returns true when the program's waiting thread should look
-// at the player's state again.
-using TickHandler = std::function<bool()>;
+// What one run of the fast tick's handler answers. A handler with nothing to say of the ticks
+// to come answers with a bool alone.
+struct TickAnswer {
+  TickAnswer(bool wake_waiter = false, std::uint16_t quiet = 0)  // a bool converts on purpose
+      : wake(wake_waiter), quiet_ticks(quiet) {}
+  explicit operator bool() const { return wake; }
+
+  // The program's waiting thread should look at the player's state again.
+  bool wake = false;
+  // How many of the ticks right after this one will do nothing but count down, changing nothing
+  // that the program looks at: a machine may run them late, one after another, just before the
+  // tick that follows them, instead of waking for each.
+  std::uint16_t quiet_ticks = 0;
+};
+
+// The handler of the fast tick.
+using TickHandler = std::function<TickAnswer()>;
 
 class Machine {
  public:

@@ -157,6 +157,33 @@ TEST_F(TonePlayerTest, TicksThatComeDownToTheLastNoteAreCounted) {
   }
 }
 
+// The ticks after one that only count the entry down, leaving it two or more to go, are quiet: a
+// machine may run them late, all together, since tones_busy() cannot tell them apart.
+TEST_F(TonePlayerTest, TicksThatOnlyCountDownAreAnnouncedQuiet) {
+  player.enqueue_tone(1, 440, 4);  // 6 ticks
+  player.start_tones();
+  struct Tick {
+    bool wake;
+    std::uint16_t quiet_ticks;
+  };
+  const Tick expected[] = {
+      {true, 4},   // the entry starts: the next four ticks leave it 5, 4, 3 and 2 to go
+      {false, 3},  // 6 -> 5
+      {false, 2},  // 5 -> 4
+      {false, 1},  // 4 -> 3
+      {false, 0},  // 3 -> 2: the tick after this one matters
+      {true, 0},   // 2 -> 1: the music is down to its last tick
+      {true, 0},   // the queue is dry: the player stops
+  };
+  for (const Tick& tick : expected) {
+    const platform::TickGuard held(machine);  // as the tick itself runs
+    const platform::TickAnswer answer = player.tone_tick();
+    EXPECT_EQ(answer.wake, tick.wake);
+    EXPECT_EQ(answer.quiet_ticks, tick.quiet_ticks);
+  }
+  EXPECT_FALSE(machine.ticks_running());
+}
+
 TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
   player.enqueue_tone(1, 440, 200);
   player.enqueue_tone(0, 0, 25);

@@ -158,7 +158,7 @@ WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
       bool look_again = false;
       {
         TickHandlerRunning running(in_tick_handler_);
-        look_again = handler();
+        look_again = handler().wake;
       }
       if (look_again) return WaitEnd::tick;
       continue;

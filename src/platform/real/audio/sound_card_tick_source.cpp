@@ -88,9 +88,10 @@ void SoundCardTickSource::open_and_take_over() {
     if (shutting_down_) {
       // Opened too late for the run: it closes below, and nothing was heard from it.
     } else {
-      // The timer's tick that is due next is the device's first: the timer runs no more, and a
-      // tick it was about to run when the lock was taken is dropped.
-      if (running_) timer_.stop();
+      // The timer runs no more, and a tick it was about to run when the lock was taken is
+      // dropped. The ticks it owes (quiet ones it was sleeping through) run here, now, so that
+      // the device's first tick is the one due next.
+      if (running_) run_owed_ticks(timer_.stop_and_take_due());
       device->take_over(
           TicksHandedOver{running_, std::move(handler_), std::move(wake_), speaker_on_, divisor_});
       device_ = std::move(device);
@@ -98,6 +99,14 @@ void SoundCardTickSource::open_and_take_over() {
   }
   // Without the tick lock, which the callback of a device closing here may be waiting for.
   device.reset();
+}
+
+void SoundCardTickSource::run_owed_ticks(std::int64_t owed) {
+  bool wake = false;
+  // A copy keeps the handler alive should it restart the ticks with another.
+  const TickHandler handler = handler_;
+  for (; owed > 0 && running_; --owed) wake = handler().wake || wake;
+  if (wake && wake_) wake_();
 }
 
 void SoundCardTickSource::shut_down() {

@@ -53,6 +53,8 @@ class SoundCardTickSource : public TickSource {
   static int open_and_take_over(void* self);
   void open_and_take_over();
   void wait_for_opener();
+  // With the tick lock held: runs the handler for ticks the timer was due to run and had not.
+  void run_owed_ticks(std::int64_t owed);
 
   OpenDevice open_device_;
   std::recursive_mutex tick_mutex_;

@@ -1,9 +1,12 @@
 #include "platform/real/audio/timer_tick_source.h"
 
+#include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 #include "platform/real/audio/all_signals_blocked.h"
@@ -27,21 +30,33 @@ std::int64_t monotonic_nanoseconds() {
   return now.tv_sec * nanoseconds_per_second + now.tv_nsec;
 }
 
-void sleep_until(std::int64_t deadline_nanoseconds) {
+// The futex word of an atomic: the kernel waits on the 32 bits themselves.
+std::uint32_t* futex_word(std::atomic<std::uint32_t>& changes) {
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+  return reinterpret_cast<std::uint32_t*>(&changes);
+}
+
+// Sleeps until the deadline on the monotonic clock, or until `changes` moves from `seen`,
+// whichever comes first; true when the deadline came. A futex wait with an absolute deadline
+// does both at once. A wrapper in front of the library's sleeping calls would shift absolute
+// deadlines of the monotonic clock, making them invalid, and the ticks would then run as fast as
+// the processor can go.
+bool sleep_until(std::int64_t deadline_nanoseconds, std::atomic<std::uint32_t>& changes,
+                 std::uint32_t seen) {
   timespec deadline{};
   deadline.tv_sec = deadline_nanoseconds / nanoseconds_per_second;
   deadline.tv_nsec = deadline_nanoseconds % nanoseconds_per_second;
-  // A wrapper in front of the library's call would shift absolute deadlines of the monotonic
-  // clock, making them invalid, and the ticks would then run as fast as the processor can go.
   for (;;) {
-    long result =
-        ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-    if (result == 0) return;
-    if (errno == EINTR) continue;
+    if (changes.load() != seen) return false;
+    const long result =
+        ::syscall(SYS_futex, futex_word(changes), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
+                  &deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+    if (result == 0 || errno == EAGAIN || errno == EINTR) continue;
+    if (errno == ETIMEDOUT) return true;
     // A deadline the kernel refuses still must not turn the loop into a spin.
     timespec pause{0, 1'000'000};
     ::syscall(SYS_nanosleep, &pause, nullptr);
-    return;
+    return true;
   }
 }
 
@@ -55,9 +70,16 @@ TimerTickSource::~TimerTickSource() {
   {
     std::lock_guard state(state_mutex_);
     quitting_ = true;
+    announce_change();
   }
   state_changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+}
+
+void TimerTickSource::announce_change() {
+  ++changes_;
+  ::syscall(SYS_futex, futex_word(changes_), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, nullptr,
+            nullptr, 0);
 }
 
 void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
@@ -73,6 +95,8 @@ void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
     ++generation_;
     start_nanoseconds_ = monotonic_nanoseconds();
     next_tick_ = 1;
+    quiet_ticks_ = 0;
+    announce_change();
   }
   state_changed_.notify_all();
 }
@@ -81,6 +105,21 @@ void TimerTickSource::stop() {
   std::lock_guard state(state_mutex_);
   running_ = false;
   ++generation_;
+  announce_change();
+}
+
+std::int64_t TimerTickSource::stop_and_take_due() {
+  std::lock_guard state(state_mutex_);
+  std::int64_t due = 0;
+  if (running_) {
+    const std::int64_t last_due =
+        sound::last_tick_due(monotonic_nanoseconds() - start_nanoseconds_);
+    due = std::max<std::int64_t>(0, std::min(last_due, next_tick_ + quiet_ticks_) - next_tick_ + 1);
+  }
+  running_ = false;
+  ++generation_;
+  announce_change();
+  return due;
 }
 
 void TimerTickSource::run() {
@@ -91,32 +130,51 @@ void TimerTickSource::run() {
     if (quitting_) return;
     const std::uint64_t generation = generation_;
     const std::shared_ptr<const Ticking> ticking = ticking_;
-    std::int64_t tick = next_tick_;
+    const std::int64_t first = next_tick_;
+    // The quiet ticks run late, together, just before the tick after them.
+    const std::int64_t last = first + quiet_ticks_;
     const std::int64_t start = start_nanoseconds_;
+    const std::uint32_t changes = changes_.load();
     state.unlock();
 
-    sleep_until(start + sound::tick_offset_nanoseconds(tick));
-    const std::int64_t late =
-        monotonic_nanoseconds() - (start + sound::tick_offset_nanoseconds(tick));
-    if (late > catch_up_limit_nanoseconds) {
-      tick = sound::last_tick_due(monotonic_nanoseconds() - start);
+    const std::int64_t deadline = start + sound::tick_offset_nanoseconds(last);
+    if (!sleep_until(deadline, changes_, changes)) {
+      // Started afresh, stopped or ending: the state says what comes next.
+      state.lock();
+      continue;
     }
+    std::int64_t next = last + 1;
+    const std::int64_t now = monotonic_nanoseconds();
+    if (now - deadline > catch_up_limit_nanoseconds) next = sound::last_tick_due(now - start) + 1;
 
-    bool wake = false;
-    {
-      std::lock_guard hold(tick_mutex_);
-      bool still_wanted = false;
-      {
-        std::lock_guard check(state_mutex_);
-        still_wanted = running_ && generation_ == generation;
-        if (still_wanted) next_tick_ = tick + 1;
-      }
-      // The handler runs without the state lock, so that it may stop the ticks itself.
-      if (still_wanted) wake = ticking->handler();
-    }
+    const bool wake = run_ticks(*ticking, generation, first, last, next);
     if (wake && ticking->wake) ticking->wake();
     state.lock();
   }
+}
+
+bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint64_t generation,
+                                std::int64_t first, std::int64_t last, std::int64_t next) {
+  const std::lock_guard hold(tick_mutex_);
+  const auto still_wanted = [&] {
+    const std::lock_guard check(state_mutex_);
+    return running_ && generation_ == generation;
+  };
+  bool wake = false;
+  std::uint16_t quiet = 0;
+  // The handler runs without the state lock, so that it may stop the ticks itself.
+  for (std::int64_t tick = first; tick <= last; ++tick) {
+    if (!still_wanted()) return wake;
+    const TickAnswer answer = ticking.handler();
+    wake = wake || answer.wake;
+    quiet = answer.quiet_ticks;
+  }
+  const std::lock_guard check(state_mutex_);
+  if (running_ && generation_ == generation) {
+    next_tick_ = next;
+    quiet_ticks_ = quiet;
+  }
+  return wake;
 }
 
 }  // namespace platform::real

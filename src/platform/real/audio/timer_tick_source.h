@@ -2,8 +2,13 @@
 // the handler there. Tick k of a start falls k * 2048 / 1,193,180 s after it, computed from k
 // each time, so the ticks keep the music's time however long it plays. The speaker is silent.
 // The thread is made at the first start, so a run without music has none.
+//
+// The ticks the handler answers are quiet (a note counting down) are slept through and run
+// together just before the tick after them, so a long note costs a wake-up or two, not one for
+// each of its ticks. A start or stop ends such a sleep at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +33,10 @@ class TimerTickSource : public TickSource {
   void start(TickHandler handler, std::function<void()> wake) override;
   // May be called from inside the handler: the player stops itself on its own tick.
   void stop() override;
+  // Stops the ticks, with the tick held off, and answers how many were due by now and had not
+  // run: quiet ticks the thread was sleeping through, or one it was late for. A source that takes
+  // the ticks over runs those first, so that the music keeps its time.
+  std::int64_t stop_and_take_due();
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
   void sound(std::uint8_t, std::uint16_t, std::uint16_t) override {}
@@ -41,6 +50,12 @@ class TimerTickSource : public TickSource {
   };
 
   void run();
+  // Runs the handler for ticks `first` to `last` of `generation`, one after another, for as long
+  // as that start still stands; returns whether the waiter should be woken.
+  bool run_ticks(const Ticking& ticking, std::uint64_t generation, std::int64_t first,
+                 std::int64_t last, std::int64_t next);
+  // With state_mutex_ held: ends the thread's sleep, which then looks at the state again.
+  void announce_change();
 
   std::recursive_mutex own_tick_mutex_;
   // Held around every run of the handler and by hold(). It is recursive because the handler
@@ -55,6 +70,9 @@ class TimerTickSource : public TickSource {
   std::shared_ptr<const Ticking> ticking_;
   std::int64_t start_nanoseconds_ = 0;  // on the monotonic clock
   std::int64_t next_tick_ = 1;
+  std::uint16_t quiet_ticks_ = 0;  // announced by the last tick run: they come before next_tick_
+  // Raised with every change of the state above; the thread's sleep ends when it moves.
+  std::atomic<std::uint32_t> changes_ = 0;
   std::thread thread_;  // made at the first start, once everything it uses is in place
 };
 

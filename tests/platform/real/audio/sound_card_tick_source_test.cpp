@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "../../../support/sound_checks.h"
 #include "platform/sound/speaker_tuning.h"
+#include "platform/sound/tick_times.h"
 #include "tick_player.h"
 
 namespace platform::real {
@@ -61,15 +64,15 @@ TEST(SoundCardTickSource, WithoutASoundCardTheTimerRunsEveryTick) {
 }
 
 // The whole path when the device opens late: the timer starts the music, and the device, opened
-// only after a hundred ticks, takes over in the middle of the first note. SDL's disk driver
-// records exactly what the callback made from then on.
+// only 300 ms later, takes over in the middle of the first note, whose quiet ticks the timer was
+// sleeping through. SDL's disk driver records exactly what the callback made from then on.
 TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSample) {
   const std::filesystem::path file = testing::recording_file("handed_over.raw");
-  Done hundred_ticks;
+  constexpr auto opening_late = std::chrono::milliseconds(300);
   int rate = 0;
   int channels = 0;
   SoundCardTickSource source([&](std::recursive_mutex& tick_mutex) {
-    EXPECT_TRUE(hundred_ticks.wait());
+    std::this_thread::sleep_for(opening_late);
     std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
     if (device) {
       rate = device->sample_rate_hz();
@@ -79,23 +82,25 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   });
   const std::vector<Entry> entries = {{1000, 2711}, {30, 18}, {90, 677}, {60, 2281}};
   Player player(source, entries);
-  player.signal_at(100, hundred_ticks);
   Done done;
   player.start(done);
   ASSERT_TRUE(done.wait());
   ASSERT_TRUE(source.device_open());
   source.shut_down();
 
-  // Every tick ran once: the timer's first, then the device's, with one hand-over between.
+  // Every tick ran once: the timer's first, then the device's from the hand-over on. The ticks
+  // the timer owed then ran at the hand-over, so the device's first is the one due next: at
+  // least as many went before it as fell in the time the device took to open.
   const std::vector<std::thread::id>& threads = player.tick_threads();
   ASSERT_EQ(threads.size(), 1181U);
-  const auto first_on_device = std::find_if(threads.begin(), threads.end(),
-                                            [&](std::thread::id id) { return id != threads[0]; });
-  ASSERT_NE(first_on_device, threads.end());
+  const std::thread::id device_thread = threads.back();
+  const auto first_on_device = std::find(threads.begin(), threads.end(), device_thread);
   const auto handed_over = static_cast<std::size_t>(first_on_device - threads.begin());
-  EXPECT_GE(handed_over, 100U);
+  const auto ticks_while_opening = static_cast<std::size_t>(
+      sound::last_tick_due(std::chrono::nanoseconds(opening_late).count()));
+  EXPECT_GE(handed_over, ticks_while_opening);
   ASSERT_LT(handed_over, 1000U) << "the device opened after the first note";
-  EXPECT_EQ(std::count(first_on_device, threads.end(), *first_on_device),
+  EXPECT_EQ(std::count(first_on_device, threads.end(), device_thread),
             static_cast<std::ptrdiff_t>(threads.size() - handed_over));
 
   // The note sounding at the hand-over is heard from that tick on, on the high half of its

@@ -72,10 +72,11 @@ class Player {
   const std::vector<std::size_t>& entry_start_ticks() const { return entry_start_ticks_; }
 
  private:
-  bool tick() {
+  // The ticks that only count an entry down and leave it two or more to go are quiet.
+  TickAnswer tick() {
     tick_threads_.push_back(std::this_thread::get_id());
     if (signal_ != nullptr && tick_threads_.size() == signal_at_) signal_->signal();
-    if (ticks_left_ > 0 && --ticks_left_ > 0) return false;
+    if (ticks_left_ > 0 && --ticks_left_ > 0) return {false, quiet_after(ticks_left_)};
     if (next_ == entries_.size()) {
       source_.speaker(SpeakerEvent::end);
       source_.stop();
@@ -85,7 +86,10 @@ class Player {
     entry_start_ticks_.push_back(tick_threads_.size() - 1);
     source_.sound(1, entries_[next_].ticks, entries_[next_].divisor);
     ++next_;
-    return false;
+    return {false, quiet_after(ticks_left_)};
+  }
+  static std::uint16_t quiet_after(int left) {
+    return static_cast<std::uint16_t>(left > 2 ? left - 2 : 0);
   }
 
   TickSource& source_;

@@ -9,6 +9,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/sound/tick_times.h"
 
 namespace platform::real {
 namespace {
@@ -146,6 +149,62 @@ TEST(TimerTickSource, TickThreadLeavesSignalsToTheProgram) {
       [&] { waker.wake(); });
   ASSERT_TRUE(waker.wait_for(1));
   EXPECT_TRUE(blocked.load());
+}
+
+// The ticks a handler answers are quiet run late, one after another, just before the tick after
+// them: no tick is lost or run twice, and none runs before its time.
+TEST(TimerTickSource, QuietTicksRunTogetherJustBeforeTheTickAfterThem) {
+  TimerTickSource source;
+  Waker waker;
+  std::vector<std::chrono::steady_clock::time_point> calls;
+  const auto started = std::chrono::steady_clock::now();
+  source.start(
+      [&]() -> TickAnswer {
+        calls.push_back(std::chrono::steady_clock::now());
+        if (calls.size() == 1) return {false, 200};
+        if (calls.size() < 202) return false;
+        source.stop();
+        return true;
+      },
+      [&] { waker.wake(); });
+  ASSERT_TRUE(waker.wait_for(1));
+  std::this_thread::sleep_for(many_ticks);
+  ASSERT_EQ(calls.size(), 202U);
+  // Tick 2, the first quiet one, waited for the deadline of tick 202, which the start preceded.
+  const auto tick_202 = std::chrono::nanoseconds(sound::tick_offset_nanoseconds(202));
+  EXPECT_GE(calls[1] - started, tick_202);
+}
+
+// A stop during a run of quiet ticks ends the sleep at once: a start then begins on time.
+TEST(TimerTickSource, AStartDuringQuietTicksIsNotKeptWaiting) {
+  TimerTickSource source;
+  Waker waker;
+  std::atomic<int> first_calls = 0;
+  source.start(
+      [&]() -> TickAnswer {
+        ++first_calls;
+        return {true, 60'000};  // nearly two minutes of countdown
+      },
+      [&] { waker.wake(); });
+  ASSERT_TRUE(waker.wait_for(1));
+  source.hold();
+  source.stop();
+  source.release();
+  const auto restarted = std::chrono::steady_clock::now();
+  std::atomic<bool> second_ran = false;
+  std::chrono::steady_clock::time_point second_at;
+  source.start(
+      [&] {
+        second_at = std::chrono::steady_clock::now();
+        second_ran = true;
+        source.stop();
+        return true;
+      },
+      [&] { waker.wake(); });
+  ASSERT_TRUE(waker.wait_for(2));
+  EXPECT_TRUE(second_ran.load());
+  EXPECT_EQ(first_calls.load(), 1);
+  EXPECT_LT(second_at - restarted, std::chrono::seconds(5));
 }
 
 }  // namespace
