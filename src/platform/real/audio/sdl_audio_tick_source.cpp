@@ -33,8 +33,10 @@ SdlAudioTickSource::SdlAudioTickSource(Key, std::recursive_mutex* tick_mutex, fl
 
 void SdlAudioTickSource::prepare() {
   ::snd_lib_error_set_handler(&ignore_alsa_message);
-  // The program handles its own signals: the terminal must be put back before it ends.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The program handles its own signals: the terminal must be put back before it ends. SDL
+  // installs its handlers, or not, as its events start; a window has started them already, with
+  // the same hint.
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::recursive_mutex& tick_mutex,

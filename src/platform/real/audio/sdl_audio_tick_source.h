@@ -35,8 +35,8 @@ class SdlAudioTickSource : public TickSource {
 
  public:
   // Keeps the audio library's own complaints off the terminal and its signal handlers out of the
-  // program. Called on the program's thread before the first open, so that nothing the library
-  // shares with the window is changed while the window uses it.
+  // program. Called before the first open, on any thread: what the library shares with a window
+  // is changed only while no window uses it.
   static void prepare();
   // Opens the default sound device, the speaker's sound scaled by `gain` (0 to 1); nothing when
   // there is none (a headless machine: SDL starts, but no device opens). The callback runs the

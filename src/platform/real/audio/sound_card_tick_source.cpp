@@ -8,6 +8,7 @@ namespace platform::real {
 
 SoundCardTickSource::SoundCardTickSource(float gain)
     : SoundCardTickSource([gain](std::recursive_mutex& tick_mutex) {
+        SdlAudioTickSource::prepare();
         return SdlAudioTickSource::open(tick_mutex, gain);
       }) {}
 
@@ -23,9 +24,7 @@ SoundCardTickSource::~SoundCardTickSource() {
 }
 
 void SoundCardTickSource::wait_for_opener() {
-  if (opener_ == nullptr) return;
-  SDL_WaitThread(opener_, nullptr);
-  opener_ = nullptr;
+  if (opener_.joinable()) opener_.join();
 }
 
 void SoundCardTickSource::start(TickHandler handler, std::function<void()> wake) {
@@ -40,10 +39,15 @@ void SoundCardTickSource::start(TickHandler handler, std::function<void()> wake)
   wake_ = std::move(wake);
   if (opening_started_ || shutting_down_) return;
   opening_started_ = true;
-  SdlAudioTickSource::prepare();
   const AllSignalsBlocked blocked;
-  opener_ = SDL_CreateThread(&SoundCardTickSource::open_and_take_over, "greeting sound", this);
-  // A thread that cannot be made leaves the music to the timer.
+  // Loading the audio library takes milliseconds: that happens on this thread, not the
+  // program's. The opening itself runs on one of SDL's threads, which frees what the library
+  // keeps for each thread that calls it; one that cannot be made leaves the music to the timer.
+  opener_ = std::thread([this] {
+    SDL_Thread* opening =
+        SDL_CreateThread(&SoundCardTickSource::open_and_take_over, "greeting sound", this);
+    if (opening != nullptr) SDL_WaitThread(opening, nullptr);
+  });
 }
 
 int SoundCardTickSource::open_and_take_over(void* self) {

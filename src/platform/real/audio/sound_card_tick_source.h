@@ -15,12 +15,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/real/audio/sdl_audio_tick_source.h"
 #include "platform/real/audio/tick_source.h"
 #include "platform/real/audio/timer_tick_source.h"
-
-struct SDL_Thread;
 
 namespace platform::real {
 
@@ -29,8 +28,7 @@ class SoundCardTickSource : public TickSource {
   // SDL's default device, the speaker's sound scaled by `gain` (0 to 1).
   explicit SoundCardTickSource(float gain = 1);
   // Opens the device when the ticks first start: open_device is called once, on a thread of its
-  // own, with the tick lock that the device must share. The thread is one of SDL's, which frees
-  // what the library keeps for each thread that calls it.
+  // own, with the tick lock that the device must share.
   using OpenDevice = std::function<std::unique_ptr<SdlAudioTickSource>(std::recursive_mutex&)>;
   explicit SoundCardTickSource(OpenDevice open_device);
   ~SoundCardTickSource() override;
@@ -71,7 +69,7 @@ class SoundCardTickSource : public TickSource {
   bool speaker_on_ = false;
   std::uint16_t divisor_ = 0;  // 0: none since the speaker switched on
 
-  SDL_Thread* opener_ = nullptr;
+  std::thread opener_;
 };
 
 }  // namespace platform::real
