@@ -236,18 +236,26 @@ def milliseconds(seconds):
 
 
 def paired(title, runs, measure_program, measure_true, goal, note_true):
-    program_times, true_times = [], []
+    program_times, true_times, failures = [], [], []
     for _ in range(runs):
-        program_times.append(measure_program())
+        try:
+            program_times.append(measure_program())
+        except RuntimeError as failure:
+            failures.append(str(failure))
         true_times.append(measure_true())
+    if not program_times:
+        print(f"{title}\n  no run could be measured: {failures[0]}")
+        return None, None
     program = statistics.median(program_times)
     floor = statistics.median(true_times)
     print(title)
-    print(f"  greeting    {milliseconds(program)}   (median of {runs}; "
+    print(f"  greeting    {milliseconds(program)}   (median of {len(program_times)}; "
           f"{milliseconds(min(program_times)).strip()} to {milliseconds(max(program_times)).strip()})")
     print(f"  /bin/true   {milliseconds(floor)}   ({note_true})")
     ratio = program / floor if floor > 0 else float("inf")
     print(f"  difference  {milliseconds(program - floor)}   ratio {ratio:.2f}   goal: {goal}")
+    if failures:
+        print(f"  {len(failures)} of {runs} runs not measured: {failures[0]}")
     return program, floor
 
 
