@@ -96,7 +96,8 @@ TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
   // the hand-over. (A band-limited step crosses half the swing at its instant, so the first loud
   // sample of a tone lies within a sample after it.)
   const auto heard = platform::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
-  ASSERT_TRUE(heard.has_value());
+  ASSERT_TRUE(heard.has_value()) << "the device recorded " << sound.size() << " samples, at most "
+                                 << platform::sound::testing::peak_of(sound);
   const std::vector<std::size_t> recorded = onsets(sound, heard->first + 1);
   ASSERT_FALSE(recorded.empty());
   ASSERT_LT(recorded.size(), trace_onsets.size() + 1);
