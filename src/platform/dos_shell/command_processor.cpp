@@ -6,6 +6,7 @@
 #include "platform/dos_shell/clock_commands.h"
 #include "platform/dos_shell/console_text.h"
 #include "platform/dos_shell/line_editor.h"
+#include "platform/dos_shell/shared_output_console.h"
 #include "platform/dos_shell/shell_texts.h"
 
 namespace platform::dos_shell {
@@ -60,7 +61,9 @@ void run_session(ShellContext& shell) {
 }  // namespace
 
 ProgramStart run_command_processor(Machine& machine, const std::string& tail,
-                                   ProgramConsole& console) {
+                                   ProgramConsole& screen) {
+  SharedOutputConsole shared(machine, screen);
+  ProgramConsole& console = machine.stdout_is_console() ? screen : shared;
   LineEditor editor(machine, console);
   ShellContext shell{machine, console, editor};
   if (std::optional<std::string_view> command = single_command(tail)) {

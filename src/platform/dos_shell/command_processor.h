@@ -1,7 +1,7 @@
 // The built-in command processor that stands for "\COMMAND.COM" when COMSPEC names no other.
 // It runs in the program's own process on the program console: its output goes to the console
-// as a teletype writes it, and its input comes from the machine's keyboard buffer, or from
-// standard input when that is not the console.
+// as a teletype writes it, and to standard output too when that is not the console; its input
+// comes from the machine's keyboard buffer, or from standard input when that is not the console.
 #pragma once
 
 #include <string>

@@ -111,5 +111,39 @@ TEST(CommandProcessor, RedirectedSessionEndsAtExitOrAtTheEndOfInput) {
   }
 }
 
+// With standard output not the console, the processor's text goes there as well as onto the
+// screen's cells: a terminal that shows no screen, or a file, still shows the request.
+TEST(CommandProcessor, TextReachesStandardOutputWhenItIsNotTheConsole) {
+  struct Case {
+    std::string name;
+    platform::sim::SimConfig config;
+    std::string written;
+  };
+  platform::sim::SimConfig typed = typing(december, "1-2-91{bs}0{enter}");
+  platform::sim::SimConfig read = redirected(december, "13-1-90\n1-2-90\n");
+  const Case cases[] = {
+      {"typed", typed,
+       "Current date is Sun 12-20-2026\r\nEnter new date (mm-dd-yy): 1-2-91\b \b0\r\n\r\n"},
+      {"redirected", read,
+       "Current date is Sun 12-20-2026\r\nEnter new date (mm-dd-yy): 13-1-90\r\n"
+       "Invalid date\r\nEnter new date (mm-dd-yy): 1-2-90\r\n\r\n"},
+  };
+  for (Case test : cases) {
+    SCOPED_TRACE(test.name);
+    GridConsole shown;
+    SimulatedMachine shown_machine(test.config);
+    run_command_processor(shown_machine, "/C DATE", shown);
+    EXPECT_EQ(shown_machine.stdout_bytes(), "");
+
+    test.config.stdout_redirected = true;
+    GridConsole console;
+    SimulatedMachine machine(test.config);
+    run_command_processor(machine, "/C DATE", console);
+    EXPECT_EQ(machine.stdout_bytes(), test.written);
+    EXPECT_EQ(console.rows_text(1, 6), shown.rows_text(1, 6));
+    EXPECT_EQ(machine.local_now().year, 1990);
+  }
+}
+
 }  // namespace
 }  // namespace platform::dos_shell
