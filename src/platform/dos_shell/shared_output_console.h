@@ -24,7 +24,9 @@ class SharedOutputConsole : public ProgramConsole {
   void set_cursor(int row, int column) override { screen_.set_cursor(row, column); }
   std::uint8_t attribute() const override { return screen_.attribute(); }
   TextCell cell(int row, int column) const override { return screen_.cell(row, column); }
-  void set_cell(int row, int column, TextCell cell) override { screen_.set_cell(row, column, cell); }
+  void set_cell(int row, int column, TextCell cell) override {
+    screen_.set_cell(row, column, cell);
+  }
   void teletype(std::uint8_t byte) override {
     screen_.teletype(byte);
     const char character = static_cast<char>(byte);
