@@ -5,7 +5,7 @@
 // and the case of letters changed must leave the same screen, pen and settings.
 //
 // Most inputs fill a room: walls of the border attribute drawn round the start after the figure,
-// so that the fill, the flood fill and the speckles stay small and the fuzzer quick; the rest
+// so that the fill, the flood fill and the sprinkles stay small and the fuzzer quick; the rest
 // fill the whole screen.
 #include <algorithm>
 #include <cstdint>
@@ -60,10 +60,10 @@ Area clipped(int left, int top, int right, int bottom) {
           std::min(bottom, graphics_height - 1)};
 }
 
-// Speckles the area from the choices: pixels of every attribute at the density the input gives,
+// Sprinkles the area from the choices: pixels of every attribute at the density the input gives,
 // so that the fill meets many small areas and long thin ones.
-void speckle(screen::GraphicsScreen& graphics, const Area& area, fuzz::Choices choices,
-             std::uint32_t density) {
+void sprinkle(screen::GraphicsScreen& graphics, const Area& area, fuzz::Choices choices,
+              std::uint32_t density) {
   for (int y = area.top; y <= area.bottom; ++y) {
     for (int x = area.left; x <= area.right; ++x) {
       if (choices.next() % 16 < density)
@@ -90,12 +90,12 @@ void wall_in(screen::GraphicsScreen& graphics, int left, int top, int right, int
 }
 
 Drawing draw(std::string_view text, const host::Variables& variables, std::uint8_t flags,
-             std::uint32_t seed, const Area& speckled) {
+             std::uint32_t seed, const Area& sprinkled) {
   platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
   Drawing drawing;
   screen::GraphicsScreen& graphics = drawing.graphics;
   graphics.enter_mode(std::nullopt, std::nullopt, std::nullopt);
-  if (flags & 1) speckle(graphics, speckled, fuzz::Choices(seed), (flags >> 1) & 15);
+  if (flags & 1) sprinkle(graphics, sprinkled, fuzz::Choices(seed), (flags >> 1) & 15);
   try {
     screen::draw_figure(graphics, machine, variables, text);
   } catch (const host::RunEnd& end) {
@@ -204,13 +204,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int paint = data[6] & 3;
   const int border = (data[6] & 0x10) ? paint : (data[6] >> 2) & 3;
   // One input in thirty-two fills the open screen, which costs as much as many rooms; only
-  // rooms are speckled, as a speckled screen costs a hundred times more again.
+  // rooms are sprinkled, as a sprinkled screen costs a hundred times more again.
   const bool room = (flags & 0xE0) != 0xE0 || data[8] >= 64;
   const int half_width = 1 + data[8] % 48;
   const int half_height = 1 + data[9] % 32;
   const std::uint8_t drawing_flags = room ? flags : flags & ~1;
-  const Area speckled = clipped(start_x - half_width, start_y - half_height, start_x + half_width,
-                                start_y + half_height);
+  const Area sprinkled = clipped(start_x - half_width, start_y - half_height, start_x + half_width,
+                                 start_y + half_height);
   std::vector<std::string> pieces = fuzz::pieces_of(data + 10, size - 10);
   pieces.resize(4);
   auto variables_of = [&](const std::vector<std::string>& texts) {
@@ -221,11 +221,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return variables;
   };
 
-  Drawing drawing = draw(pieces[0], variables_of(pieces), drawing_flags, seed, speckled);
+  Drawing drawing = draw(pieces[0], variables_of(pieces), drawing_flags, seed, sprinkled);
 
   fuzz::Choices choices(seed ^ data[7]);
   const std::vector<std::string> changed = fuzz::with_blanks_and_case(pieces, 3, choices);
-  const Drawing spaced = draw(changed[0], variables_of(changed), drawing_flags, seed, speckled);
+  const Drawing spaced = draw(changed[0], variables_of(changed), drawing_flags, seed, sprinkled);
   fuzz::check(spaced.pixels == drawing.pixels, "blanks and case change no pixel");
   fuzz::check(spaced.pen == drawing.pen && spaced.fraction == drawing.fraction,
               "blanks and case leave the pen where it was");
