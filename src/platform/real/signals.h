@@ -65,7 +65,9 @@ class SignalBlock {
 
 // The signals a helper thread keeps blocked for its whole life, so that they reach the
 // program's main thread, where SignalBlock can hold them off. Threads inherit their creator's
-// mask: create helper threads while a ThreadSignalMask lives.
+// mask: create helper threads while a ThreadSignalMask lives. Faults stay unblocked: a fault is
+// taken by the thread that makes it, and one blocked there would end the process at once,
+// without the handler that puts the terminal back.
 class ThreadSignalMask {
  public:
   ThreadSignalMask();

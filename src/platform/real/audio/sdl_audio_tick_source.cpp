@@ -8,7 +8,7 @@
 #include <limits>
 #include <span>
 
-#include "platform/real/audio/all_signals_blocked.h"
+#include "platform/real/signals.h"
 #include "platform/sound/tick_times.h"
 
 namespace platform::real {
@@ -54,7 +54,9 @@ std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(float gain) {
 }
 
 bool SdlAudioTickSource::open_device() {
-  const AllSignalsBlocked blocked;
+  // The library's threads, the callback's among them, leave the program's signals to its main
+  // thread.
+  const ThreadSignalMask mask;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio_started_ = true;
 

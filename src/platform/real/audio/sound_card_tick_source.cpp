@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/real/audio/all_signals_blocked.h"
+#include "platform/real/signals.h"
 
 namespace platform::real {
 
@@ -39,7 +39,9 @@ void SoundCardTickSource::start(TickHandler handler, std::function<void()> wake)
   wake_ = std::move(wake);
   if (opening_started_ || shutting_down_) return;
   opening_started_ = true;
-  const AllSignalsBlocked blocked;
+  // The opening thread, and the library's threads made from it, leave the program's signals to
+  // its main thread.
+  const ThreadSignalMask mask;
   // Loading the audio library takes milliseconds: that happens on this thread, not the
   // program's. The opening itself runs on one of SDL's threads, which frees what the library
   // keeps for each thread that calls it; one that cannot be made leaves the music to the timer.

@@ -9,7 +9,7 @@
 #include <climits>
 #include <ctime>
 
-#include "platform/real/audio/all_signals_blocked.h"
+#include "platform/real/signals.h"
 #include "platform/sound/tick_times.h"
 
 namespace platform::real {
@@ -84,7 +84,8 @@ void TimerTickSource::announce_change() {
 
 void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
   if (!thread_.joinable()) {
-    const AllSignalsBlocked blocked;
+    // The thread leaves the program's signals to its main thread.
+    const ThreadSignalMask mask;
     thread_ = std::thread([this] { run(); });
   }
   auto ticking = std::make_shared<const Ticking>(Ticking{std::move(handler), std::move(wake)});

@@ -22,6 +22,7 @@
 #include "../../../support/sound_checks.h"
 #include "platform/real/audio/sound_settings.h"
 #include "platform/sound/speaker_tuning.h"
+#include "thread_faults.h"
 #include "tick_player.h"
 
 namespace platform::real {
@@ -58,6 +59,24 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   source->shut_down();
   EXPECT_EQ(ticks.load(), 60);
   EXPECT_TRUE(signals_blocked.load());
+}
+
+TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+  ASSERT_NE(source, nullptr);
+  Done done;
+  std::atomic<bool> reach = false;
+  source->start(
+      [&] {
+        reach = testing::faults_reach_the_handler();
+        source->stop();
+        return true;
+      },
+      [&] { done.signal(); });
+  ASSERT_TRUE(done.wait());
+  source->shut_down();
+  EXPECT_TRUE(reach.load());
 }
 
 // Standard error, redirected to a file for as long as it lives.

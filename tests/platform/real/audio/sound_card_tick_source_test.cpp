@@ -13,6 +13,7 @@
 #include "../../../support/sound_checks.h"
 #include "platform/sound/speaker_tuning.h"
 #include "platform/sound/tick_times.h"
+#include "thread_faults.h"
 #include "tick_player.h"
 
 namespace platform::real {
@@ -61,6 +62,32 @@ TEST(SoundCardTickSource, WithoutASoundCardTheTimerRunsEveryTick) {
   const std::vector<std::thread::id>& threads = player.tick_threads();
   EXPECT_EQ(threads.size(), 61U);
   EXPECT_EQ(std::count(threads.begin(), threads.end(), threads.front()), 61);
+}
+
+// The ticks run on the timer's thread, on the opening thread (those the timer owed at the
+// hand-over) and on the device's: a fault on any of them reaches the fault handler.
+TEST(SoundCardTickSource, AFaultOnAnyTickThreadReachesTheFaultHandler) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SoundCardTickSource source([](std::recursive_mutex& tick_mutex) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return SdlAudioTickSource::open(tick_mutex);
+  });
+  Done done;
+  std::atomic<bool> reach = true;
+  int ticks_on_device = 0;
+  source.start(
+      [&]() -> TickAnswer {
+        if (!testing::faults_reach_the_handler()) reach = false;
+        if (source.device_open() && ++ticks_on_device == 20) {
+          source.stop();
+          return true;
+        }
+        return {false, 10};
+      },
+      [&] { done.signal(); });
+  ASSERT_TRUE(done.wait());
+  source.shut_down();
+  EXPECT_TRUE(reach.load());
 }
 
 // The whole path when the device opens late: the timer starts the music, and the device, opened

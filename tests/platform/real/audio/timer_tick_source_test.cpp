@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sound/tick_times.h"
+#include "thread_faults.h"
 
 namespace platform::real {
 namespace {
@@ -149,6 +150,21 @@ TEST(TimerTickSource, TickThreadLeavesSignalsToTheProgram) {
       [&] { waker.wake(); });
   ASSERT_TRUE(waker.wait_for(1));
   EXPECT_TRUE(blocked.load());
+}
+
+TEST(TimerTickSource, AFaultOnTheTickThreadReachesTheFaultHandler) {
+  TimerTickSource source;
+  Waker waker;
+  std::atomic<bool> reach = false;
+  source.start(
+      [&] {
+        reach = testing::faults_reach_the_handler();
+        source.stop();
+        return true;
+      },
+      [&] { waker.wake(); });
+  ASSERT_TRUE(waker.wait_for(1));
+  EXPECT_TRUE(reach.load());
 }
 
 // The ticks a handler answers are quiet run late, one after another, just before the tick after
