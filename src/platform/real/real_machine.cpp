@@ -135,9 +135,6 @@ void RealMachine::wake(Wake reason) {
 
 void RealMachine::start_ticks(TickHandler handler) {
   ticks_started_ = true;
-  // Threads the tick source starts inherit this mask, so the program's signals stay with the
-  // main thread.
-  ThreadSignalMask mask;
   tick_source_->start(std::move(handler), [this] { wake(Wake::tick); });
 }
 

@@ -12,7 +12,8 @@ namespace platform::real {
 class TickSource {
  public:
   virtual ~TickSource() = default;
-  // Runs `handler` every 2048 cycles (1,193,180 Hz) from now on, on the source's own thread.
+  // Runs `handler` every 2048 cycles (1,193,180 Hz) from now on, on the source's own thread,
+  // which it makes under a ThreadSignalMask.
   // `wake` is called, on that thread, whenever the handler returns true.
   virtual void start(TickHandler handler, std::function<void()> wake) = 0;
   virtual void stop() = 0;
