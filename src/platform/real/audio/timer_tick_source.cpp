@@ -93,7 +93,6 @@ void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
     std::lock_guard state(state_mutex_);
     ticking_ = std::move(ticking);
     running_ = true;
-    ++generation_;
     start_nanoseconds_ = monotonic_nanoseconds();
     next_tick_ = 1;
     quiet_ticks_ = 0;
@@ -105,7 +104,6 @@ void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
 void TimerTickSource::stop() {
   std::lock_guard state(state_mutex_);
   running_ = false;
-  ++generation_;
   announce_change();
 }
 
@@ -118,7 +116,6 @@ std::int64_t TimerTickSource::stop_and_take_due() {
     due = std::max<std::int64_t>(0, std::min(last_due, next_tick_ + quiet_ticks_) - next_tick_ + 1);
   }
   running_ = false;
-  ++generation_;
   announce_change();
   return due;
 }
@@ -129,7 +126,6 @@ void TimerTickSource::run() {
     // Without ticks to run the thread sleeps here until the next start.
     state_changed_.wait(state, [this] { return quitting_ || running_; });
     if (quitting_) return;
-    const std::uint64_t generation = generation_;
     const std::shared_ptr<const Ticking> ticking = ticking_;
     const std::int64_t first = next_tick_;
     // The quiet ticks run late, together, just before the tick after them.
@@ -148,18 +144,18 @@ void TimerTickSource::run() {
     const std::int64_t now = monotonic_nanoseconds();
     if (now - deadline > catch_up_limit_nanoseconds) next = sound::last_tick_due(now - start) + 1;
 
-    const bool wake = run_ticks(*ticking, generation, first, last, next);
+    const bool wake = run_ticks(*ticking, changes, first, last, next);
     if (wake && ticking->wake) ticking->wake();
     state.lock();
   }
 }
 
-bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint64_t generation,
-                                std::int64_t first, std::int64_t last, std::int64_t next) {
+bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint32_t changes, std::int64_t first,
+                                std::int64_t last, std::int64_t next) {
   const std::lock_guard hold(tick_mutex_);
   const auto still_wanted = [&] {
     const std::lock_guard check(state_mutex_);
-    return running_ && generation_ == generation;
+    return running_ && changes_.load() == changes;
   };
   bool wake = false;
   std::uint16_t quiet = 0;
@@ -171,7 +167,7 @@ bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint64_t generation
     quiet = answer.quiet_ticks;
   }
   const std::lock_guard check(state_mutex_);
-  if (running_ && generation_ == generation) {
+  if (running_ && changes_.load() == changes) {
     next_tick_ = next;
     quiet_ticks_ = quiet;
   }

@@ -50,9 +50,10 @@ class TimerTickSource : public TickSource {
   };
 
   void run();
-  // Runs the handler for ticks `first` to `last` of `generation`, one after another, for as long
-  // as that start still stands; returns whether the waiter should be woken.
-  bool run_ticks(const Ticking& ticking, std::uint64_t generation, std::int64_t first,
+  // Runs the handler for ticks `first` to `last`, one after another, for as long as the state
+  // still stands as it did when `changes_` read `changes`; returns whether the waiter should be
+  // woken.
+  bool run_ticks(const Ticking& ticking, std::uint32_t changes, std::int64_t first,
                  std::int64_t last, std::int64_t next);
   // With state_mutex_ held: ends the thread's sleep, which then looks at the state again.
   void announce_change();
@@ -66,12 +67,12 @@ class TimerTickSource : public TickSource {
   std::condition_variable state_changed_;
   bool running_ = false;
   bool quitting_ = false;
-  std::uint64_t generation_ = 0;  // counts the starts, so a tick meant for an old one is dropped
   std::shared_ptr<const Ticking> ticking_;
   std::int64_t start_nanoseconds_ = 0;  // on the monotonic clock
   std::int64_t next_tick_ = 1;
   std::uint16_t quiet_ticks_ = 0;  // announced by the last tick run: they come before next_tick_
-  // Raised with every change of the state above; the thread's sleep ends when it moves.
+  // Raised with every change of the state above; the thread's sleep ends when it moves, and a
+  // tick meant for a start that no longer stands (stopped, or started afresh) is dropped.
   std::atomic<std::uint32_t> changes_ = 0;
   std::thread thread_;  // made at the first start, once everything it uses is in place
 };
