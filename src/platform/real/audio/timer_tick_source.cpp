@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <optional>
 
 #include "platform/real/signals.h"
 #include "platform/sound/tick_times.h"
@@ -37,20 +38,22 @@ std::uint32_t* futex_word(std::atomic<std::uint32_t>& changes) {
 }
 
 // Sleeps until the deadline on the monotonic clock, or until `changes` moves from `seen`,
-// whichever comes first; true when the deadline came. A futex wait with an absolute deadline
-// does both at once. A wrapper in front of the library's sleeping calls would shift absolute
-// deadlines of the monotonic clock, making them invalid, and the ticks would then run as fast as
-// the processor can go.
-bool sleep_until(std::int64_t deadline_nanoseconds, std::atomic<std::uint32_t>& changes,
-                 std::uint32_t seen) {
+// whichever comes first; true when the deadline came. Without a deadline it sleeps until the
+// change. A futex wait with an absolute deadline does both at once. A wrapper in front of the
+// library's sleeping calls would shift absolute deadlines of the monotonic clock, making them
+// invalid, and the ticks would then run as fast as the processor can go.
+bool sleep_until(std::optional<std::int64_t> deadline_nanoseconds,
+                 std::atomic<std::uint32_t>& changes, std::uint32_t seen) {
   timespec deadline{};
-  deadline.tv_sec = deadline_nanoseconds / nanoseconds_per_second;
-  deadline.tv_nsec = deadline_nanoseconds % nanoseconds_per_second;
+  if (deadline_nanoseconds) {
+    deadline.tv_sec = *deadline_nanoseconds / nanoseconds_per_second;
+    deadline.tv_nsec = *deadline_nanoseconds % nanoseconds_per_second;
+  }
   for (;;) {
     if (changes.load() != seen) return false;
     const long result =
         ::syscall(SYS_futex, futex_word(changes), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
-                  &deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+                  deadline_nanoseconds ? &deadline : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
     if (result == 0 || errno == EAGAIN || errno == EINTR) continue;
     if (errno == ETIMEDOUT) return true;
     // A deadline the kernel refuses still must not turn the loop into a spin.
@@ -72,7 +75,6 @@ TimerTickSource::~TimerTickSource() {
     quitting_ = true;
     announce_change();
   }
-  state_changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -98,7 +100,6 @@ void TimerTickSource::start(TickHandler handler, std::function<void()> wake) {
     quiet_ticks_ = 0;
     announce_change();
   }
-  state_changed_.notify_all();
 }
 
 void TimerTickSource::stop() {
@@ -123,15 +124,22 @@ std::int64_t TimerTickSource::stop_and_take_due() {
 void TimerTickSource::run() {
   std::unique_lock state(state_mutex_);
   for (;;) {
-    // Without ticks to run the thread sleeps here until the next start.
-    state_changed_.wait(state, [this] { return quitting_ || running_; });
+    // Read with the state: every change of it, made under the same lock, moves the count, so a
+    // change made once the lock is let go ends the sleep below at once.
+    const std::uint32_t changes = changes_.load();
     if (quitting_) return;
+    if (!running_) {
+      // Without ticks to run the thread sleeps here until the next start.
+      state.unlock();
+      sleep_until(std::nullopt, changes_, changes);
+      state.lock();
+      continue;
+    }
     const std::shared_ptr<const Ticking> ticking = ticking_;
     const std::int64_t first = next_tick_;
     // The quiet ticks run late, together, just before the tick after them.
     const std::int64_t last = first + quiet_ticks_;
     const std::int64_t start = start_nanoseconds_;
-    const std::uint32_t changes = changes_.load();
     state.unlock();
 
     const std::int64_t deadline = start + sound::tick_offset_nanoseconds(last);

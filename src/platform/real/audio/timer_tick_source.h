@@ -9,7 +9,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,7 +63,6 @@ class TimerTickSource : public TickSource {
   std::recursive_mutex& tick_mutex_;
   // Guards what follows; taken after tick_mutex_ when both are needed, never before it.
   std::mutex state_mutex_;
-  std::condition_variable state_changed_;
   bool running_ = false;
   bool quitting_ = false;
   std::shared_ptr<const Ticking> ticking_;
