@@ -34,9 +34,9 @@ void SoundCardTickSource::start(TickHandler handler, std::function<void()> wake)
     return;
   }
   timer_.start(handler, wake);
-  running_ = true;
-  handler_ = std::move(handler);
-  wake_ = std::move(wake);
+  timer_left_.running = true;
+  timer_left_.handler = std::move(handler);
+  timer_left_.wake = std::move(wake);
   if (opening_started_ || shutting_down_) return;
   opening_started_ = true;
   // The opening thread, and the library's threads made from it, leave the program's signals to
@@ -64,7 +64,7 @@ void SoundCardTickSource::stop() {
     return;
   }
   timer_.stop();
-  running_ = false;
+  timer_left_.running = false;
 }
 
 void SoundCardTickSource::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
@@ -73,7 +73,7 @@ void SoundCardTickSource::sound(std::uint8_t kind, std::uint16_t ticks, std::uin
     device_->sound(kind, ticks, divisor);
     return;
   }
-  divisor_ = divisor;
+  timer_left_.divisor = divisor;
 }
 
 void SoundCardTickSource::speaker(SpeakerEvent event) {
@@ -82,8 +82,8 @@ void SoundCardTickSource::speaker(SpeakerEvent event) {
     device_->speaker(event);
     return;
   }
-  speaker_on_ = event == SpeakerEvent::start;
-  divisor_ = 0;
+  timer_left_.speaker_on = event == SpeakerEvent::start;
+  timer_left_.divisor = 0;
 }
 
 void SoundCardTickSource::open_and_take_over() {
@@ -97,9 +97,8 @@ void SoundCardTickSource::open_and_take_over() {
       // The timer runs no more, and a tick it was about to run when the lock was taken is
       // dropped. The ticks it owes (quiet ones it was sleeping through) run here, now, so that
       // the device's first tick is the one due next.
-      if (running_) run_owed_ticks(timer_.stop_and_take_due());
-      device->take_over(
-          TicksHandedOver{running_, std::move(handler_), std::move(wake_), speaker_on_, divisor_});
+      if (timer_left_.running) run_owed_ticks(timer_.stop_and_take_due());
+      device->take_over(std::move(timer_left_));
       device_ = std::move(device);
     }
   }
@@ -110,9 +109,9 @@ void SoundCardTickSource::open_and_take_over() {
 void SoundCardTickSource::run_owed_ticks(std::int64_t owed) {
   bool wake = false;
   // A copy keeps the handler alive should it restart the ticks with another.
-  const TickHandler handler = handler_;
-  for (; owed > 0 && running_; --owed) wake = handler().wake || wake;
-  if (wake && wake_) wake_();
+  const TickHandler handler = timer_left_.handler;
+  for (; owed > 0 && timer_left_.running; --owed) wake = handler().wake || wake;
+  if (wake && timer_left_.wake) timer_left_.wake();
 }
 
 void SoundCardTickSource::shut_down() {

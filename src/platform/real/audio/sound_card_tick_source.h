@@ -63,11 +63,7 @@ class SoundCardTickSource : public TickSource {
   bool opening_started_ = false;
   bool shutting_down_ = false;
   // What the timer's ticks have left, for the device to go on from.
-  bool running_ = false;
-  TickHandler handler_;
-  std::function<void()> wake_;
-  bool speaker_on_ = false;
-  std::uint16_t divisor_ = 0;  // 0: none since the speaker switched on
+  TicksHandedOver timer_left_;
 
   std::thread opener_;
 };
