@@ -26,12 +26,9 @@ constexpr auto longest_shut_down = std::chrono::milliseconds(500);
 // drawn screen; the failure itself is seen by SDL and handled.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
-}  // namespace
-
-SdlAudioTickSource::SdlAudioTickSource(Key, std::recursive_mutex* tick_mutex, float gain)
-    : tick_mutex_(tick_mutex != nullptr ? *tick_mutex : own_tick_mutex_), gain_(gain) {}
-
-void SdlAudioTickSource::prepare() {
+// Done before every opening, as it costs nothing twice. What the library shares with a window is
+// changed only while no window uses it.
+void prepare_library() {
   ::snd_lib_error_set_handler(&ignore_alsa_message);
   // The program handles its own signals: the terminal must be put back before it ends. SDL
   // installs its handlers, or not, as its events start; a window has started them already, with
@@ -39,16 +36,15 @@ void SdlAudioTickSource::prepare() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+}  // namespace
+
+SdlAudioTickSource::SdlAudioTickSource(Key, std::recursive_mutex& tick_mutex, float gain)
+    : tick_mutex_(tick_mutex), gain_(gain) {}
+
 std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::recursive_mutex& tick_mutex,
                                                              float gain) {
-  auto source = std::make_unique<SdlAudioTickSource>(Key{}, &tick_mutex, gain);
-  if (!source->open_device()) return nullptr;
-  return source;
-}
-
-std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(float gain) {
-  prepare();
-  auto source = std::make_unique<SdlAudioTickSource>(Key{}, nullptr, gain);
+  prepare_library();
+  auto source = std::make_unique<SdlAudioTickSource>(Key{}, tick_mutex, gain);
   if (!source->open_device()) return nullptr;
   return source;
 }

@@ -34,19 +34,14 @@ class SdlAudioTickSource : public TickSource {
   struct Key {};  // only open() makes one
 
  public:
-  // Keeps the audio library's own complaints off the terminal and its signal handlers out of the
-  // program. Called before the first open, on any thread: what the library shares with a window
-  // is changed only while no window uses it.
-  static void prepare();
   // Opens the default sound device, the speaker's sound scaled by `gain` (0 to 1); nothing when
-  // there is none (a headless machine: SDL starts, but no device opens). The callback runs the
-  // ticks with `tick_mutex` held, and hold() takes it, so that a source that hands the ticks over
-  // to this one keeps both off with one lock.
+  // there is none (a headless machine: SDL starts, but no device opens). The audio library's own
+  // complaints are kept off the terminal, and its signal handlers out of the program. May be
+  // called on any thread. The callback runs the ticks with `tick_mutex` held, and hold() takes
+  // it, so that a source that hands the ticks over to this one keeps both off with one lock.
   static std::unique_ptr<SdlAudioTickSource> open(std::recursive_mutex& tick_mutex, float gain = 1);
-  // The same with a lock of its own.
-  static std::unique_ptr<SdlAudioTickSource> open(float gain = 1);
 
-  SdlAudioTickSource(Key, std::recursive_mutex* tick_mutex, float gain);
+  SdlAudioTickSource(Key, std::recursive_mutex& tick_mutex, float gain);
   ~SdlAudioTickSource() override;
   SdlAudioTickSource(const SdlAudioTickSource&) = delete;
   SdlAudioTickSource& operator=(const SdlAudioTickSource&) = delete;
@@ -89,7 +84,6 @@ class SdlAudioTickSource : public TickSource {
   // hear once the device has it.
   bool quiet() const;
 
-  std::recursive_mutex own_tick_mutex_;
   std::recursive_mutex& tick_mutex_;
   std::uint32_t device_ = 0;
   bool audio_started_ = false;

@@ -8,7 +8,6 @@ namespace platform::real {
 
 SoundCardTickSource::SoundCardTickSource(float gain)
     : SoundCardTickSource([gain](std::recursive_mutex& tick_mutex) {
-        SdlAudioTickSource::prepare();
         return SdlAudioTickSource::open(tick_mutex, gain);
       }) {}
 

@@ -37,7 +37,8 @@ using testing::take_first_channel;
 
 TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+  std::recursive_mutex tick_mutex;
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   EXPECT_GT(source->sample_rate_hz(), 0);
   Done done;
@@ -63,7 +64,8 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
 
 TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+  std::recursive_mutex tick_mutex;
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   Done done;
   std::atomic<bool> reach = false;
@@ -118,7 +120,8 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   ::setenv("AUDIODEV", "greeting-no-such-device", 1);
   CapturedStderr captured;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+  std::recursive_mutex tick_mutex;
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   const std::string said = captured.text();
   ::unsetenv("AUDIODEV");
   EXPECT_EQ(source, nullptr);
@@ -127,7 +130,8 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
 
 TEST(SdlAudioTickSource, UnknownDriverGivesNothing) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(SdlAudioTickSource::open(), nullptr);
+  std::recursive_mutex tick_mutex;
+  EXPECT_EQ(SdlAudioTickSource::open(tick_mutex), nullptr);
 }
 
 // The whole sound path: the ticks drive a player, the synthesiser renders in the callback, and
@@ -139,7 +143,8 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   int rate = 0;
   int channels = 0;
   {
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+    std::recursive_mutex tick_mutex;
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
     ASSERT_NE(source, nullptr);
     rate = source->sample_rate_hz();
     channels = source->channels();
@@ -186,7 +191,8 @@ double loudness_of_tone_at(float gain) {
   const std::filesystem::path file = recording_file("one_tone.raw");
   int channels = 0;
   {
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(gain);
+    std::recursive_mutex tick_mutex;
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex, gain);
     if (source == nullptr) return -1;
     channels = source->channels();
     Player player(*source, {{300, 2711}});
@@ -225,7 +231,8 @@ ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
   ShutDownRecording recording;
   int channels = 0;
   {
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open();
+    std::recursive_mutex tick_mutex;
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
     if (source == nullptr) return recording;
     recording.rate = source->sample_rate_hz();
     recording.buffer_frames = static_cast<std::size_t>(source->buffer_frames());
