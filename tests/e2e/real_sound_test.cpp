@@ -3,16 +3,14 @@
 // while the first note sounds, and from there every note is heard at its pitch and on its
 // sample, the first one after the opening among them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "../support/recorded_sound.h"
 #include "../support/sound_checks.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
@@ -32,13 +30,8 @@ constexpr double samples_per_cycle = static_cast<double>(rate) / platform::cycle
 
 // The real program's sound of one whole run on 3 December, as the disk driver recorded it.
 std::vector<float> real_december_sound() {
-  const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_december.raw");
-  std::filesystem::remove(file);
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  // At the device's own pace, as a sound card takes it.
-  ::unsetenv("SDL_DISKAUDIODELAY");
+  const std::filesystem::path file = platform::real::testing::recording_file(
+      "december.raw", platform::real::testing::DiskPace::real_time);
   {
     platform::real::RealMachineOptions options;
     options.tick_source = platform::real::open_tick_source();
@@ -51,13 +44,8 @@ std::vector<float> real_december_sound() {
     EXPECT_EQ(outcome.exit_code, 0);
     machine.finish();
   }
-  std::vector<float> sound;
-  std::ifstream in(file, std::ios::binary);
-  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
-    sound.push_back(sample);
-  }
-  std::filesystem::remove(file);
-  return sound;
+  // The disk driver grants the device the one channel it asks for, as it grants the rate.
+  return platform::real::testing::take_first_channel(file, 1);
 }
 
 // The samples after `from` at which a tone begins after at least 5 ms of silence.
@@ -117,26 +105,15 @@ TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
         << "onset " << first + k;
   }
 
-  // Every tone event from the hand-over on, at its pitch, or silent.
-  const std::span<const float> all(sound);
+  // Every tone event from the hand-over on, at its pitch, or silent; one too short to hold
+  // anything between the margins at its ends is passed over.
   for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
     if (trace[i].event != ToneEvent::Kind::tone || trace[i + 1].cycle <= handed_over) continue;
-    const double from = sample_of(std::max(trace[i].cycle, handed_over)) + 0.003 * rate;
-    const double to = sample_of(trace[i + 1].cycle) - 0.003 * rate;
-    if (to <= from) continue;
-    const auto inside_from = static_cast<std::size_t>(from);
-    const auto inside_to = static_cast<std::size_t>(to);
-    if (!audible(trace[i])) {
-      EXPECT_LT(
-          platform::sound::testing::peak_of(all.subspan(inside_from, inside_to - inside_from)),
-          0.05 * amplitude)
-          << "event " << i;
-      continue;
-    }
-    const double expected_hz = static_cast<double>(platform::cycles_per_second) / trace[i].divisor;
-    EXPECT_NEAR(platform::sound::testing::tone_frequency(sound, inside_from, inside_to, rate),
-                expected_hz, expected_hz * 1e-4)
-        << "event " << i;
+    const double from = sample_of(std::max(trace[i].cycle, handed_over));
+    const double to = sample_of(trace[i + 1].cycle);
+    if (to - from <= 2 * platform::real::testing::edge_margin_seconds * rate) continue;
+    platform::real::testing::expect_tone_or_silence(sound, from, to, rate, audible(trace[i]),
+                                                    trace[i].divisor, "event " + std::to_string(i));
   }
   // The last note ends where the trace ends it: the last loud sample lies within a sample before
   // its final step.

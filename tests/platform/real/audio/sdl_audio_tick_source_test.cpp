@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/recorded_sound.h"
 #include "../../../support/sound_checks.h"
 #include "platform/real/audio/sound_settings.h"
 #include "platform/sound/speaker_tuning.h"
@@ -165,18 +166,8 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   double from = static_cast<double>(loud->first);
   for (const Entry& entry : entries) {
     const double to = from + entry.ticks * samples_per_tick;
-    const auto inside_from = static_cast<std::size_t>(from + 0.003 * rate);
-    const auto inside_to = static_cast<std::size_t>(to - 0.003 * rate);
-    if (entry.divisor == 18) {
-      EXPECT_LT(
-          sound::testing::peak_of(std::span(sound).subspan(inside_from, inside_to - inside_from)),
-          0.05 * amplitude);
-    } else {
-      const double expected_hz = static_cast<double>(cycles_per_second) / entry.divisor;
-      EXPECT_NEAR(sound::testing::tone_frequency(sound, inside_from, inside_to, rate), expected_hz,
-                  expected_hz * 1e-4)
-          << entry.divisor;
-    }
+    testing::expect_tone_or_silence(sound, from, to, rate, entry.divisor != 18, entry.divisor,
+                                    "divisor " + std::to_string(entry.divisor));
     from = to;
   }
   // The last note ends exactly where the lengths put it: the sound is silent after it.

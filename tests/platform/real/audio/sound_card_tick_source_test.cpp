@@ -6,10 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <span>
 #include <thread>
 #include <vector>
 
+#include "../../../support/recorded_sound.h"
 #include "../../../support/sound_checks.h"
 #include "platform/sound/speaker_tuning.h"
 #include "platform/sound/tick_times.h"
@@ -143,21 +143,11 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   };
   const std::vector<std::size_t>& starts = player.entry_start_ticks();
   ASSERT_EQ(starts.size(), entries.size());
-  const std::span<const float> all(sound);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const double from = sample_of_tick(std::max(starts[i], handed_over));
     const double to = sample_of_tick(i + 1 < starts.size() ? starts[i + 1] : threads.size() - 1);
-    const auto inside_from = static_cast<std::size_t>(from + 0.003 * rate);
-    const auto inside_to = static_cast<std::size_t>(to - 0.003 * rate);
-    if (entries[i].divisor == 18) {
-      EXPECT_LT(sound::testing::peak_of(all.subspan(inside_from, inside_to - inside_from)),
-                0.05 * amplitude);
-    } else {
-      const double expected_hz = static_cast<double>(cycles_per_second) / entries[i].divisor;
-      EXPECT_NEAR(sound::testing::tone_frequency(sound, inside_from, inside_to, rate), expected_hz,
-                  expected_hz * 1e-4)
-          << "entry " << i;
-    }
+    testing::expect_tone_or_silence(sound, from, to, rate, entries[i].divisor != 18,
+                                    entries[i].divisor, "entry " + std::to_string(i));
   }
   // The first note after the hand-over begins, and the last ends, on their exact samples. Each
   // band-limited step crosses half the swing at its instant: the first loud sample of a tone lies

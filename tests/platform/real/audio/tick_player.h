@@ -1,18 +1,11 @@
 // What the audio tests share: a small player that plays entries on a tick source as the tone
-// player does, a wait for its end, and the sound SDL's disk driver recorded.
+// player does, and a wait for its end.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,38 +94,5 @@ class Player {
   std::size_t signal_at_ = 0;
   Done* signal_ = nullptr;
 };
-
-// A file of this process's own in the temporary folder, apart from other runs of the tests.
-inline std::filesystem::path scratch_path(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
-}
-
-// Makes SDL's disk driver record into a fresh file of that name, as fast as it can: the sound
-// keeps its own time.
-inline std::filesystem::path recording_file(const std::string& name) {
-  const std::filesystem::path file = scratch_path(name);
-  std::filesystem::remove(file);
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-  return file;
-}
-
-// The samples the disk driver wrote, first channel only; the file is removed.
-inline std::vector<float> take_first_channel(const std::filesystem::path& file, int channels) {
-  std::vector<float> recorded;
-  {
-    std::ifstream in(file, std::ios::binary);
-    for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
-      recorded.push_back(sample);
-    }
-  }
-  std::filesystem::remove(file);
-  std::vector<float> sound;
-  for (std::size_t i = 0; i + channels <= recorded.size(); i += channels) {
-    sound.push_back(recorded[i]);
-  }
-  return sound;
-}
 
 }  // namespace platform::real::testing
