@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <optional>
 #include <utility>
 
+#include "platform/assertion.h"
 #include "platform/real/audio/open_tick_source.h"
 #include "platform/real/child/program_runner.h"
 #include "platform/real/owned_file.h"
@@ -46,7 +46,7 @@ RealMachine::RealMachine(RealMachineOptions options)
       stdin_is_console_(isatty(STDIN_FILENO) == 1),
       stdout_is_console_(isatty(STDOUT_FILENO) == 1),
       on_close_(std::move(options.on_close)) {
-  assert(tick_source_ != nullptr);
+  GREETING_ASSERT(tick_source_ != nullptr, "the real machine is given a tick source");
   const PlatformSettings& settings = options.settings;
   KeyDecoder decoder;
 

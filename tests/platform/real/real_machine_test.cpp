@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/assertion.h"
+
 namespace platform::real {
 namespace {
 
@@ -74,6 +76,14 @@ TEST(RealMachine, WaitEndsAtTheDeadline) {
   EXPECT_GE(machine.cycles(), deadline);
   // A deadline already past ends the wait at once.
   EXPECT_EQ(machine.wait(0), WaitEnd::deadline);
+}
+
+// The tick source is required: a machine without one is refused as it is made, in every build.
+TEST(RealMachine, AMachineWithoutATickSourceIsRefused) {
+  TickRecord record;
+  RealMachineOptions options = quiet_options(record);
+  options.tick_source = nullptr;
+  EXPECT_THROW(RealMachine machine(std::move(options)), AssertionFailure);
 }
 
 TEST(RealMachine, KeyPressFromAnotherThreadEndsTheWait) {
