@@ -16,14 +16,12 @@ PlatformSettings settings_from_environment(const std::vector<std::string>& envir
     if (*display == "none") settings.display = DisplayChoice::none;
   }
   settings.window = window_settings_from(environment);
-  settings.desktop = settings.window.x11_desktop || settings.window.wayland_desktop;
   settings.terminal = terminal_settings_from(environment);
   return settings;
 }
 
 bool desktop_in_environment(const std::vector<std::string>& environment) {
-  const WindowSettings window = window_settings_from(environment);
-  return window.x11_desktop || window.wayland_desktop;
+  return window_settings_from(environment).desktop();
 }
 
 bool terminal_drawn_on(const PlatformSettings& settings) {

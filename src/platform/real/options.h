@@ -34,8 +34,6 @@ std::vector<DisplayKind> displays_to_try(DisplayChoice choice, bool desktop);
 // program's command line may then choose the display, the full-screen window and the sound.
 struct PlatformSettings {
   DisplayChoice display = DisplayChoice::automatic;
-  // Whether a desktop is there for a window when the choice is automatic.
-  bool desktop = false;
   TerminalSettings terminal;
   WindowSettings window;
   SoundSettings sound;

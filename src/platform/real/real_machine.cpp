@@ -52,7 +52,7 @@ RealMachine::RealMachine(RealMachineOptions options)
 
   // The displays the choice names, in order: the first that opens shows the frames.
   bool plain_terminal = false;
-  for (DisplayKind kind : displays_to_try(settings.display, settings.desktop)) {
+  for (DisplayKind kind : displays_to_try(settings.display, settings.window.desktop())) {
     if (kind == DisplayKind::window) {
       WindowOpening window = open_window(keyboard_, settings.window);
       display_ = std::move(window.display);

@@ -299,7 +299,7 @@ TEST(RealMachineOptions, OneReadingOfTheEnvironmentGivesEveryPartItsSettings) {
   const std::vector<std::string> environment = {"TERM=linux", "GREETING_SYMBOLS=half",
                                                 "COLORTERM=truecolor", "WAYLAND_DISPLAY=w"};
   const PlatformSettings settings = settings_from_environment(environment);
-  EXPECT_TRUE(settings.desktop);
+  EXPECT_TRUE(settings.window.desktop());
   EXPECT_EQ(settings.terminal.colour_depth, ColourDepth::truecolor);
   EXPECT_TRUE(settings.terminal.environment.linux_console);
   EXPECT_EQ(settings.terminal.environment.symbols_asked, BlockSymbols::quadrants);

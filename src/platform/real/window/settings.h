@@ -12,6 +12,8 @@ struct WindowSettings {
   // DISPLAY and WAYLAND_DISPLAY set and not empty: the desktops a window can open on.
   bool x11_desktop = false;
   bool wayland_desktop = false;
+  // Whether a desktop is there for a window to open on.
+  bool desktop() const { return x11_desktop || wayland_desktop; }
   // SDL_VIDEODRIVER, when the user names the video driver SDL is to use.
   std::optional<std::string> video_driver;
   // The window opens filling the screen: the command line's choice, not the environment's.
