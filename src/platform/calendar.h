@@ -1,6 +1,6 @@
-// Cycle and calendar arithmetic for clock readings: division that rounds down for counts before
-// the start, the tick grid counted from midnight, days since 1970-01-01 and back, weekdays, valid
-// dates.
+// Cycle and calendar arithmetic for clock readings: division and its remainder rounded down for
+// counts before the start, the tick grid counted from midnight, days since 1970-01-01 and back,
+// weekdays, valid dates.
 #pragma once
 
 #include <chrono>
@@ -15,6 +15,12 @@ namespace platform {
 constexpr std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
   const std::int64_t quotient = value / divisor;
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+// The remainder that goes with floor_divide: how far into its period the count lies, from 0 up
+// to the (positive) divisor, for a count before the start too.
+constexpr std::int64_t floor_modulo(std::int64_t value, std::int64_t divisor) {
+  return value - floor_divide(value, divisor) * divisor;
 }
 
 // The first cycle after `after` at which a tick of `period` cycles falls. Ticks are counted from

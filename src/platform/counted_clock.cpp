@@ -22,7 +22,7 @@ CountedClock::CountedClock(const LocalTime& start)
 LocalTime CountedClock::local_now(Cycles now) const {
   Cycles total = start_time_of_day_ + now + offset_;
   std::int64_t day = start_day_ + floor_divide(total, cycles_per_day);
-  Cycles of_day = total - floor_divide(total, cycles_per_day) * cycles_per_day;
+  Cycles of_day = floor_modulo(total, cycles_per_day);
   return local_time_of(day, of_day * 100 / cycles_per_second);
 }
 

@@ -34,13 +34,13 @@ ClockSources system_clock_sources() {
 Cycles cycles_in_nanoseconds(std::int64_t nanoseconds) {
   // Whole seconds and the rest apart, so the products stay far inside 64 bits.
   const std::int64_t seconds = floor_divide(nanoseconds, nanoseconds_per_second);
-  const std::int64_t rest = nanoseconds - seconds * nanoseconds_per_second;
+  const std::int64_t rest = floor_modulo(nanoseconds, nanoseconds_per_second);
   return seconds * cycles_per_second + rest * cycles_per_second / nanoseconds_per_second;
 }
 
 std::int64_t nanoseconds_in_cycles(Cycles cycles) {
   const Cycles seconds = floor_divide(cycles, cycles_per_second);
-  const Cycles rest = cycles - seconds * cycles_per_second;
+  const Cycles rest = floor_modulo(cycles, cycles_per_second);
   return seconds * nanoseconds_per_second +
          (rest * nanoseconds_per_second + cycles_per_second - 1) / cycles_per_second;
 }
@@ -51,17 +51,15 @@ std::int64_t local_nanoseconds_of(const LocalTime& time) {
 }
 
 LocalTime local_time_of(std::int64_t local_nanoseconds) {
-  const std::int64_t day = floor_divide(local_nanoseconds, nanoseconds_per_day);
   return platform::local_time_of(
-      day, (local_nanoseconds - day * nanoseconds_per_day) / (nanoseconds_per_second / 100));
+      floor_divide(local_nanoseconds, nanoseconds_per_day),
+      floor_modulo(local_nanoseconds, nanoseconds_per_day) / (nanoseconds_per_second / 100));
 }
 
 PosixClock::PosixClock(ClockSources sources) : sources_(std::move(sources)) {
   start_monotonic_ = sources_.monotonic_nanoseconds();
   const std::int64_t local = sources_.local_nanoseconds();
-  const std::int64_t since_midnight =
-      local - floor_divide(local, nanoseconds_per_day) * nanoseconds_per_day;
-  start_time_of_day_ = cycles_in_nanoseconds(since_midnight);
+  start_time_of_day_ = cycles_in_nanoseconds(floor_modulo(local, nanoseconds_per_day));
 }
 
 Cycles PosixClock::cycles() const {
