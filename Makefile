@@ -1,7 +1,6 @@
 # The two commands of the README: each one sets the machine up, builds, then runs or tests.
 # `make web` builds the web page into build-web/site/, and `make web-serve` serves it.
 BUILD ?= build
-WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 300
@@ -22,13 +21,13 @@ build: setup
 # The page's build takes the font layout tool from the native build.
 web: setup-web
 	@cmake --build $(BUILD) --target font_generator
-	@[ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	@[ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DGREETING_WERROR=ON \
 	  -DGREETING_HOST_FONT_GENERATOR=$(abspath $(BUILD))/src/platform/fonts/font_generator
-	@cmake --build $(WEB_BUILD) --target site
+	@cmake --build build-web --target site
 
 web-serve: web
-	@node scripts/serve-site.mjs $(WEB_BUILD)/site 8000
+	@node scripts/serve-site.mjs build-web/site 8000
 
 run: build
 	@$(BUILD)/greeting
@@ -44,4 +43,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf $(BUILD) $(WEB_BUILD)
+	@rm -rf $(BUILD) build-web
