@@ -112,13 +112,4 @@ inline std::vector<std::string> with_blanks_and_case(const std::vector<std::stri
   return changed;
 }
 
-// Whether two readings ended alike: both not at all, or in the same way, with the same number,
-// raised from the same place.
-inline bool same_end(const std::optional<host::RunEnd>& a, const std::optional<host::RunEnd>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  if (!a) return true;
-  return a->kind == b->kind && a->number == b->number &&
-         a->location.segment == b->location.segment && a->location.offset == b->location.offset;
-}
-
 }  // namespace fuzz

@@ -53,12 +53,6 @@ std::optional<TimeOfDay> model_time(const std::string& text) {
   return time;
 }
 
-bool same_date(const std::optional<platform::CivilDate>& a,
-               const std::optional<platform::CivilDate>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || (a->year == b->year && a->month == b->month && a->day == b->day);
-}
-
 // Both commands on a fresh machine, their answers typed or read from standard input.
 void run_commands(std::string_view answers, bool redirected) {
   platform::sim::SimConfig config;
@@ -104,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   // The patterns are for entries as long as a line can be; beyond that only the readers run.
   if (text.size() <= 64) {
-    fuzz::check(same_date(platform::dos_shell::parse_date_entry(text), model_date(text)),
+    fuzz::check(platform::dos_shell::parse_date_entry(text) == model_date(text),
                 "the date reader accepts what the model does");
     fuzz::check(platform::dos_shell::parse_time_entry(text) == model_time(text),
                 "the time reader accepts what the model does");

@@ -40,13 +40,6 @@ std::vector<std::uint8_t> pixels_of(const screen::GraphicsScreen& graphics) {
   return graphics.frame().pixels;
 }
 
-bool same_figure(const screen::FigureState& a, const screen::FigureState& b) {
-  return a.scale == b.scale && a.angle_set == b.angle_set && a.angle_degrees == b.angle_degrees &&
-         a.cosine == b.cosine && a.minus_sine_times_aspect == b.minus_sine_times_aspect &&
-         a.sine_over_aspect == b.sine_over_aspect && a.blank_pending == b.blank_pending &&
-         a.keep_pending == b.keep_pending;
-}
-
 // A rectangle of pixels, edges included, within the screen.
 struct Area {
   int left = 0;
@@ -230,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(spaced.pen == drawing.pen && spaced.fraction == drawing.fraction,
               "blanks and case leave the pen where it was");
   fuzz::check(spaced.attribute == drawing.attribute, "blanks and case change no attribute");
-  fuzz::check(same_figure(spaced.figure, drawing.figure), "blanks and case change no setting");
-  fuzz::check(fuzz::same_end(spaced.end, drawing.end), "blanks and case change no failure");
+  fuzz::check(spaced.figure == drawing.figure, "blanks and case change no setting");
+  fuzz::check(spaced.end == drawing.end, "blanks and case change no failure");
 
   if (room) {
     wall_in(drawing.graphics, start_x - half_width - 1, start_y - half_height - 1,

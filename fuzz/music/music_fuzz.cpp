@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading interrupted = read(pieces[0], variables, fuzz::Choices(seed));
   fuzz::check(interrupted.requests == whole.requests, "a full queue changes no request");
   fuzz::check(interrupted.settings == whole.settings, "a full queue changes no setting");
-  fuzz::check(fuzz::same_end(interrupted.end, whole.end), "a full queue changes no failure");
+  fuzz::check(interrupted.end == whole.end, "a full queue changes no failure");
 
   fuzz::Choices choices(seed ^ 0x5A5Au);
   const std::vector<std::string> changed = fuzz::with_blanks_and_case(pieces, 4, choices);
@@ -113,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading spaced = read(changed[0], changed_variables, std::nullopt);
   fuzz::check(spaced.requests == whole.requests, "blanks and case change no request");
   fuzz::check(spaced.settings == whole.settings, "blanks and case change no setting");
-  fuzz::check(fuzz::same_end(spaced.end, whole.end), "blanks and case change no failure");
+  fuzz::check(spaced.end == whole.end, "blanks and case change no failure");
   return 0;
 }

@@ -29,6 +29,8 @@ inline constexpr std::uint16_t input_past_end = 62;
 struct CodeLocation {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
+
+  friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
 };
 
 // The source file and line of a call, taken where the call is written: a default argument of
@@ -50,6 +52,8 @@ struct RunEnd {
   // The failure's number; none for "Out of stack space", which has no number of its own.
   std::optional<std::uint16_t> number;
   CodeLocation location;
+
+  friend bool operator==(const RunEnd&, const RunEnd&) = default;
 };
 
 [[noreturn]] void end_run();

@@ -39,6 +39,8 @@ struct CivilDate {
   int year;
   int month;
   int day;
+
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
 };
 
 inline CivilDate civil_from_days(std::int64_t days) {

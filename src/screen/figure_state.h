@@ -21,6 +21,8 @@ struct FigureState {
 
   // Sets the angle and works out the rotation factors for pixels `aspect` as wide as high.
   void set_angle(int degrees, double aspect);
+
+  friend bool operator==(const FigureState&, const FigureState&) = default;
 };
 
 }  // namespace screen
