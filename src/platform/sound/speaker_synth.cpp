@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/assertion.h"
 #include "platform/sound/speaker_tuning.h"
 
 namespace platform::sound {
@@ -165,6 +166,15 @@ void SpeakerSynth::render(std::span<float> out) {
       head_ = 0;
     }
   }
+}
+
+void SpeakerSynth::skip_silence_to(Cycles at) {
+  GREETING_ASSERT(settled(), "a silence is skipped only once the sound has died away");
+  // The speaker is off, so the wave's phase is stepped over in one go and no edge is added.
+  advance_edges_to(at);
+  pending_.clear();
+  head_ = 0;
+  rendered_ = std::max(rendered_, clock_.samples_complete_at(edge_time_));
 }
 
 }  // namespace platform::sound

@@ -38,6 +38,10 @@ class SpeakerSynth {
 
   // The next out.size() samples.
   void render(std::span<float> out);
+  // Steps over a silence up to `at` without making its samples, which would all be 0: the next
+  // sample rendered is the first that a change at `at` can reach, and the sound from there is
+  // what rendering all through the silence would have given. Only once settled().
+  void skip_silence_to(Cycles at);
 
   std::int64_t samples_rendered() const { return rendered_; }
   // A change given for an earlier cycle is made at this one.

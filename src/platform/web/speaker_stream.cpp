@@ -1,62 +1,47 @@
 #include "platform/web/speaker_stream.h"
 
-#include <numeric>
 #include <span>
 #include <utility>
 
 namespace platform::web {
 
-SpeakerStream::SpeakerStream(int sample_rate_hz)
-    : sample_rate_hz_(sample_rate_hz),
-      aligned_cycles_(cycles_per_second / std::gcd(cycles_per_second, Cycles{sample_rate_hz})),
-      aligned_samples_(sample_rate_hz / std::gcd(cycles_per_second, Cycles{sample_rate_hz})) {
-  synth_.emplace(sample_rate_hz);
-}
+SpeakerStream::SpeakerStream(int sample_rate_hz) : synth_(sample_rate_hz) {}
 
 void SpeakerStream::switch_on(Cycles at) {
   prepare_change(at);
-  synth_->switch_on(local(at));
+  synth_.switch_on(at);
 }
 
 void SpeakerStream::switch_off(Cycles at) {
   prepare_change(at);
-  synth_->switch_off(local(at));
+  synth_.switch_off(at);
 }
 
 void SpeakerStream::set_divisor(Cycles at, std::uint16_t divisor) {
   prepare_change(at);
-  synth_->set_divisor(local(at), divisor);
+  synth_.set_divisor(at, divisor);
 }
 
 void SpeakerStream::render_to(Cycles cycle) {
-  if (!synth_->settled()) make_samples_to(cycle);
+  if (!synth_.settled()) make_samples_to(cycle);
 }
 
 void SpeakerStream::prepare_change(Cycles at) {
-  if (synth_->settled()) {
+  if (synth_.settled()) {
     starting_ = true;
-    // A new synthesiser whose first samples, its delay, all fall after what was made.
-    const Cycles base = at / aligned_cycles_ * aligned_cycles_;
-    const std::int64_t base_sample = base / aligned_cycles_ * aligned_samples_;
-    if (base_sample - sound::SpeakerSynth::delay_samples >= emitted_end_) {
-      synth_.emplace(sample_rate_hz_);
-      base_cycle_ = base;
-      base_sample_ = base_sample;
-    }
+    synth_.skip_silence_to(at);
   }
   make_samples_to(at);
 }
 
 void SpeakerStream::make_samples_to(Cycles cycle) {
-  if (cycle <= base_cycle_) return;
-  const std::int64_t complete = synth_->clock().samples_complete_at(local(cycle));
-  const std::int64_t count = complete - synth_->samples_rendered();
+  const std::int64_t first = synth_.samples_rendered();
+  const std::int64_t count = synth_.clock().samples_complete_at(cycle) - first;
   if (count <= 0) return;
   std::vector<float> made(static_cast<std::size_t>(count));
-  const std::int64_t first = synth_->samples_rendered();
-  synth_->render(made);
+  synth_.render(made);
   // The synthesiser's output runs its delay behind the instants it stands for.
-  const std::int64_t first_sample = base_sample_ + first - sound::SpeakerSynth::delay_samples;
+  const std::int64_t first_sample = first - sound::SpeakerSynth::delay_samples;
   for (std::size_t i = 0; i < made.size(); ++i) {
     emit(first_sample + static_cast<std::int64_t>(i), made[i]);
   }
@@ -80,7 +65,7 @@ void SpeakerStream::emit(std::int64_t sample, float value) {
 }
 
 std::vector<SpeakerStream::Piece> SpeakerStream::take_pieces() {
-  if (!pieces_.empty()) pieces_.back().then_silent = synth_->settled() || starting_;
+  if (!pieces_.empty()) pieces_.back().then_silent = synth_.settled() || starting_;
   return std::exchange(pieces_, {});
 }
 

@@ -4,14 +4,12 @@
 // sample for sample what the simulator's recording of the same run holds.
 //
 // While the speaker is off and its sound has died away, no samples are made, however long the
-// program waits. The next sound starts either the same synthesiser again, or, after a long
-// enough silence, a new one placed where the cycles and the samples line up exactly as they did
-// at the start: what it makes is what one synthesiser running all along would have made. The
-// silence before a sound's first sample is left out, so that sound plays as soon as it arrives.
+// program waits: the next sound has the synthesiser step over the silence, and what it makes
+// then is what it would have made rendering all through. The silence before a sound's first
+// sample is left out, so that sound plays as soon as it arrives.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/machine.h"
@@ -30,7 +28,7 @@ class SpeakerStream {
 
   explicit SpeakerStream(int sample_rate_hz);
 
-  int sample_rate_hz() const { return sample_rate_hz_; }
+  int sample_rate_hz() const { return synth_.clock().sample_rate_hz(); }
 
   // The speaker's changes, in cycle order, as the tone player makes them.
   void switch_on(Cycles at);
@@ -41,27 +39,18 @@ class SpeakerStream {
   void render_to(Cycles cycle);
 
   // Whether the speaker is off and its sound has died away.
-  bool settled() const { return synth_->settled(); }
+  bool settled() const { return synth_.settled(); }
 
   // The samples made since the last call, in pieces of unbroken time.
   std::vector<Piece> take_pieces();
 
  private:
-  // Makes the samples before a change at `at`, starting the sound afresh when it had settled.
+  // Makes the samples before a change at `at`, stepping over the silence when it had settled.
   void prepare_change(Cycles at);
   void make_samples_to(Cycles cycle);
   void emit(std::int64_t sample, float value);
-  Cycles local(Cycles cycle) const { return cycle - base_cycle_; }
 
-  int sample_rate_hz_;
-  // The shortest run of cycles that is a whole number of samples as well.
-  Cycles aligned_cycles_;
-  std::int64_t aligned_samples_;
-
-  std::optional<sound::SpeakerSynth> synth_;
-  // Where the synthesiser's own count of cycles and samples begins on the machine's time line.
-  Cycles base_cycle_ = 0;
-  std::int64_t base_sample_ = 0;
+  sound::SpeakerSynth synth_;
   std::int64_t emitted_end_ = 0;  // every sample before this one has been handed on or left out
   bool starting_ = true;          // the silence before a sound's first sample is left out
   std::vector<Piece> pieces_;

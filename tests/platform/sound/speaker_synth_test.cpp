@@ -9,6 +9,7 @@
 
 #include "../../support/sound_checks.h"
 #include "frequency_content.h"
+#include "platform/assertion.h"
 #include "platform/sim/tone_trace_sound.h"
 #include "platform/sound/speaker_tuning.h"
 #include "platform/sound/tick_times.h"
@@ -192,6 +193,52 @@ TEST(SpeakerSynth, SettlesOnlyOnceTheSoundHasDiedAwayAfterTheSpeakerGoesOff) {
   synth.render(block);
   EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float sample) { return sample == 0; }));
   EXPECT_TRUE(synth.settled());
+}
+
+TEST(SpeakerSynth, SkippingASilenceGivesTheSoundOfRenderingThroughIt) {
+  // Two synthesisers play a note, fall silent and play another; one renders the silence between,
+  // the other steps over it. The wave's phase runs on unheard during a rest before the silence.
+  SpeakerSynth through(rate);
+  SpeakerSynth skipping(rate);
+  std::vector<float> before(rate);
+  for (SpeakerSynth* synth : {&through, &skipping}) {
+    synth->switch_on(0);
+    synth->set_divisor(tick_cycle(1), 2711);
+    synth->set_divisor(tick_cycle(15), 18);
+    synth->switch_off(tick_cycle(16) + 5);
+    while (!synth->settled()) synth->render(before);
+  }
+  EXPECT_THROW(
+      {
+        SpeakerSynth sounding(rate);
+        sounding.switch_on(0);
+        sounding.skip_silence_to(tick_cycle(1));
+      },
+      AssertionFailure);
+  for (Cycles silence : {Cycles{1}, Cycles{2'048}, 7 * cycles_per_second + 13}) {
+    const Cycles at = through.changes_from() + silence;
+    std::vector<float> gap(static_cast<std::size_t>(through.clock().samples_complete_at(at) -
+                                                    through.samples_rendered()));
+    through.render(gap);
+    EXPECT_TRUE(std::all_of(gap.begin(), gap.end(), [](float sample) { return sample == 0; }));
+    skipping.skip_silence_to(at);
+    ASSERT_EQ(skipping.samples_rendered(), through.samples_rendered()) << silence;
+    std::vector<float> heard(rate);
+    std::vector<float> wanted(rate);
+    for (SpeakerSynth* synth : {&through, &skipping}) {
+      synth->switch_on(at);
+      synth->set_divisor(at + 3, 597);
+      synth->switch_off(at + tick_cycle(20));
+    }
+    skipping.render(heard);
+    through.render(wanted);
+    EXPECT_EQ(heard, wanted) << silence;
+    while (!through.settled() || !skipping.settled()) {
+      skipping.render(heard);
+      through.render(wanted);
+      ASSERT_EQ(heard, wanted) << silence;
+    }
+  }
 }
 
 TEST(SpeakerSynth, DcBlockerCentresAnUnevenWave) {
