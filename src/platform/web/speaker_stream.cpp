@@ -1,6 +1,6 @@
 #include "platform/web/speaker_stream.h"
 
-#include <span>
+#include <algorithm>
 #include <utility>
 
 namespace platform::web {
@@ -40,28 +40,21 @@ void SpeakerStream::make_samples_to(Cycles cycle) {
   if (count <= 0) return;
   std::vector<float> made(static_cast<std::size_t>(count));
   synth_.render(made);
-  // The synthesiser's output runs its delay behind the instants it stands for.
-  const std::int64_t first_sample = first - sound::SpeakerSynth::delay_samples;
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    emit(first_sample + static_cast<std::int64_t>(i), made[i]);
-  }
-}
-
-void SpeakerStream::emit(std::int64_t sample, float value) {
-  // Before the start of the time line, or a silence already left out.
-  if (sample < emitted_end_) return;
-  emitted_end_ = sample + 1;
-  if (starting_) {
-    if (value == 0) return;
-    starting_ = false;
-  }
+  // The synthesiser's output runs its delay behind the instants it stands for, so its first
+  // samples fall before the start of the time line.
+  std::int64_t first_sample = first - sound::SpeakerSynth::delay_samples;
+  auto begin = made.begin() + std::clamp<std::int64_t>(-first_sample, 0, count);
+  if (starting_) begin = std::find_if(begin, made.end(), [](float value) { return value != 0; });
+  if (begin == made.end()) return;
+  starting_ = false;
+  first_sample += begin - made.begin();
   if (pieces_.empty() ||
       pieces_.back().first_sample + static_cast<std::int64_t>(pieces_.back().samples.size()) !=
-          sample) {
+          first_sample) {
     if (!pieces_.empty()) pieces_.back().then_silent = true;
-    pieces_.push_back({sample, {}, false});
+    pieces_.push_back({first_sample, {}, false});
   }
-  pieces_.back().samples.push_back(value);
+  pieces_.back().samples.insert(pieces_.back().samples.end(), begin, made.end());
 }
 
 std::vector<SpeakerStream::Piece> SpeakerStream::take_pieces() {

@@ -48,11 +48,9 @@ class SpeakerStream {
   // Makes the samples before a change at `at`, stepping over the silence when it had settled.
   void prepare_change(Cycles at);
   void make_samples_to(Cycles cycle);
-  void emit(std::int64_t sample, float value);
 
   sound::SpeakerSynth synth_;
-  std::int64_t emitted_end_ = 0;  // every sample before this one has been handed on or left out
-  bool starting_ = true;          // the silence before a sound's first sample is left out
+  bool starting_ = true;  // the silence before a sound's first sample is left out
   std::vector<Piece> pieces_;
 };
 
