@@ -20,6 +20,20 @@ void KeyboardBuffer::press_break() {
   notify_press();
 }
 
+void KeyboardBuffer::press(const KeyPress& key) {
+  switch (key.kind) {
+    case KeyPress::Kind::character:
+      press(key.character);
+      break;
+    case KeyPress::Kind::no_character:
+      press(std::nullopt);
+      break;
+    case KeyPress::Kind::break_key:
+      press_break();
+      break;
+  }
+}
+
 std::uint64_t KeyboardBuffer::press_count() const {
   std::lock_guard lock(mutex_);
   return presses_;

@@ -15,6 +15,20 @@ inline constexpr std::uint8_t key_enter = 13;
 inline constexpr std::uint8_t key_backspace = 8;
 inline constexpr std::uint8_t key_escape = 27;
 
+// A key press as a backend hands it on: a key that makes a character, one that makes none, or
+// Ctrl+Break.
+struct KeyPress {
+  enum class Kind { character, no_character, break_key };
+  Kind kind = Kind::no_character;
+  std::uint8_t character = 0;
+
+  static constexpr KeyPress typing(std::uint8_t code) { return {Kind::character, code}; }
+  static constexpr KeyPress no_character() { return {Kind::no_character, 0}; }
+  static constexpr KeyPress break_key() { return {Kind::break_key, 0}; }
+
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
 // The buffer is filled by a backend (a reader thread, a window's event loop or the simulator) and
 // read by the program's one thread, so every operation takes the buffer's own lock.
 class KeyboardBuffer {
@@ -28,6 +42,8 @@ class KeyboardBuffer {
   void press(std::optional<std::uint8_t> character);
   // Ctrl+Break: taken by the system, never put in the buffer, but a press like any other.
   void press_break();
+  // Either of the above, as the press says.
+  void press(const KeyPress& key);
 
   std::uint64_t press_count() const;
   bool has_key() const;

@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "platform/keyboard_buffer.h"
-
 namespace platform::sim {
 
 namespace {
@@ -15,12 +13,12 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 6> named_keys = {{
-    {"{enter}", {ScriptedKey::Kind::character, key_enter}},
-    {"{bs}", {ScriptedKey::Kind::character, key_backspace}},
-    {"{esc}", {ScriptedKey::Kind::character, key_escape}},
-    {"{break}", {ScriptedKey::Kind::break_key, 0}},
-    {"{shift}", {ScriptedKey::Kind::no_character, 0}},
-    {"{{", {ScriptedKey::Kind::character, '{'}},
+    {"{enter}", KeyPress::typing(key_enter)},
+    {"{bs}", KeyPress::typing(key_backspace)},
+    {"{esc}", KeyPress::typing(key_escape)},
+    {"{break}", KeyPress::break_key()},
+    {"{shift}", KeyPress::no_character()},
+    {"{{", KeyPress::typing('{')},
 }};
 
 }  // namespace
@@ -29,7 +27,7 @@ std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view script
   std::vector<ScriptedKey> keys;
   while (!script.empty()) {
     if (script.front() != '{') {
-      keys.push_back({ScriptedKey::Kind::character, static_cast<std::uint8_t>(script.front())});
+      keys.push_back(KeyPress::typing(static_cast<std::uint8_t>(script.front())));
       script.remove_prefix(1);
       continue;
     }

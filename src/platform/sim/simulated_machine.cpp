@@ -121,20 +121,6 @@ ProgramStart SimulatedMachine::run_program(const std::string& path, const std::s
   return start;
 }
 
-void SimulatedMachine::deliver(const ScriptedKey& key) {
-  switch (key.kind) {
-    case ScriptedKey::Kind::character:
-      keyboard_.press(key.character);
-      break;
-    case ScriptedKey::Kind::no_character:
-      keyboard_.press(std::nullopt);
-      break;
-    case ScriptedKey::Kind::break_key:
-      keyboard_.press_break();
-      break;
-  }
-}
-
 WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
   for (;;) {
     Cycles key_at = next_key_ < pending_keys_.size() ? pending_keys_[next_key_].at : no_deadline;
@@ -148,7 +134,7 @@ WaitEnd SimulatedMachine::wait_for_event(Cycles deadline) {
     if (next == key_at) {
       // Every key due by now arrives together.
       while (next_key_ < pending_keys_.size() && pending_keys_[next_key_].at <= now_) {
-        deliver(pending_keys_[next_key_++].key);
+        keyboard_.press(pending_keys_[next_key_++].key);
       }
       return WaitEnd::key_press;
     }

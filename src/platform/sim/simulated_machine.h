@@ -112,7 +112,6 @@ class SimulatedMachine : public Machine {
   };
 
   void require_speaker_access() const;
-  void deliver(const ScriptedKey& key);
 
   SimConfig config_;
   Cycles now_ = 0;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/fonts/code_page_lookup.h"
-#include "platform/keyboard_buffer.h"
 
 namespace platform::web {
 namespace {
@@ -66,12 +65,6 @@ std::optional<char32_t> single_character(std::string_view text) {
   return code_point;
 }
 
-constexpr KeyPress character(std::uint8_t code) {
-  return {KeyPress::Kind::character, code};
-}
-constexpr KeyPress no_character{KeyPress::Kind::no_character, 0};
-constexpr KeyPress break_key{KeyPress::Kind::break_key, 0};
-
 }  // namespace
 
 KeyPress key_press_of(const PageKey& key) {
@@ -81,22 +74,24 @@ KeyPress key_press_of(const PageKey& key) {
   const bool alt = (key.alt && !alt_graph) || key.meta;
 
   if (ctrl && !alt && (listed(break_codes, key.code) || listed(break_keys, key.key))) {
-    return break_key;
+    return KeyPress::break_key();
   }
   for (const NamedKey& control : control_keys) {
-    if (control.name == key.key) return alt ? no_character : character(control.character);
+    if (control.name == key.key)
+      return alt ? KeyPress::no_character() : KeyPress::typing(control.character);
   }
   const std::optional<char32_t> typed = single_character(key.key);
-  if (!typed) return no_character;  // modifiers, locks, function keys, arrows, dead keys
+  if (!typed)
+    return KeyPress::no_character();  // modifiers, locks, function keys, arrows, dead keys
   if (ctrl || alt) {
     const char32_t letter = *typed | 0x20;
     if (ctrl && !alt && letter >= U'a' && letter <= U'z') {
-      return character(static_cast<std::uint8_t>(letter - U'a' + 1));
+      return KeyPress::typing(static_cast<std::uint8_t>(letter - U'a' + 1));
     }
-    return no_character;
+    return KeyPress::no_character();
   }
   const std::optional<std::uint8_t> code = fonts::code_page_character_of(*typed);
-  return code ? character(*code) : no_character;
+  return code ? KeyPress::typing(*code) : KeyPress::no_character();
 }
 
 }  // namespace platform::web

@@ -6,19 +6,10 @@
 // further characters of a layout, whether the browser reports it by itself or as Ctrl and Alt.
 #pragma once
 
-#include <cstdint>
-
+#include "platform/keyboard_buffer.h"
 #include "platform/web/page.h"
 
 namespace platform::web {
-
-struct KeyPress {
-  enum class Kind { character, no_character, break_key };
-  Kind kind = Kind::no_character;
-  std::uint8_t character = 0;
-
-  friend bool operator==(const KeyPress&, const KeyPress&) = default;
-};
 
 KeyPress key_press_of(const PageKey& key);
 

@@ -27,20 +27,7 @@ void WebMachine::speaker(SpeakerEvent event) {
 }
 
 void WebMachine::take_keys() {
-  while (std::optional<PageKey> key = page_.take_key()) {
-    const KeyPress press = key_press_of(*key);
-    switch (press.kind) {
-      case KeyPress::Kind::character:
-        keyboard_.press(press.character);
-        break;
-      case KeyPress::Kind::no_character:
-        keyboard_.press(std::nullopt);
-        break;
-      case KeyPress::Kind::break_key:
-        keyboard_.press_break();
-        break;
-    }
-  }
+  while (std::optional<PageKey> key = page_.take_key()) keyboard_.press(key_press_of(*key));
 }
 
 std::optional<WaitEnd> WebMachine::run_time_to(Cycles reach, Cycles deadline) {
