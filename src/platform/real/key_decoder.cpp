@@ -12,13 +12,6 @@ constexpr std::uint8_t delete_code = 0x7F;
 // Longer control sequences are not keys a terminal sends: cut off, they are one odd press.
 constexpr std::size_t longest_sequence = 32;
 
-KeyEvent character(std::uint8_t code) {
-  return {KeyEvent::Kind::character, code, {}};
-}
-KeyEvent no_character() {
-  return {KeyEvent::Kind::no_character, 0, {}};
-}
-
 bool is_parameter_or_intermediate(std::uint8_t byte) {
   return byte >= 0x20 && byte <= 0x3F;
 }
@@ -41,14 +34,8 @@ void deliver_keys(const std::vector<KeyEvent>& events, KeyboardBuffer& keyboard,
                   const std::function<void()>& suspend) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
-      case KeyEvent::Kind::character:
-        keyboard.press(event.character);
-        break;
-      case KeyEvent::Kind::no_character:
-        keyboard.press(std::nullopt);
-        break;
-      case KeyEvent::Kind::break_key:
-        keyboard.press_break();
+      case KeyEvent::Kind::press:
+        keyboard.press(event.press);
         break;
       case KeyEvent::Kind::suspend:
         if (suspend) suspend();
@@ -76,7 +63,7 @@ std::vector<KeyEvent> KeyDecoder::expire(Milliseconds now) {
   if (state_ == State::ground || now < last_byte_ + sequence_time_out) return events;
   if (state_ == State::escape) {
     // Nothing followed: the Escape key itself.
-    events.push_back(character(key_escape));
+    events.push_back(KeyEvent::typing(key_escape));
     state_ = State::ground;
   } else {
     abandon(events);
@@ -92,15 +79,15 @@ void KeyDecoder::reset() {
 
 void KeyDecoder::abandon(std::vector<KeyEvent>& events) {
   // A sequence cut short is still a key someone pressed, though no character can be made of it.
-  events.push_back(no_character());
+  events.push_back(KeyEvent::no_character());
   reset();
 }
 
 void KeyDecoder::end_control_sequence(std::vector<KeyEvent>& events) {
   if (is_report(sequence_)) {
-    events.push_back({KeyEvent::Kind::report, 0, sequence_});
+    events.push_back(KeyEvent::reporting(sequence_));
   } else {
-    events.push_back(no_character());
+    events.push_back(KeyEvent::no_character());
   }
   reset();
 }
@@ -117,10 +104,10 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
         state_ = State::single_shift;
       } else if (byte == escape) {
         // Escape pressed twice: the first is a key of its own, the second may begin a sequence.
-        events.push_back(character(key_escape));
+        events.push_back(KeyEvent::typing(key_escape));
       } else if (byte < 0x20) {
         // A control key right after Escape: two keys, not an Alt combination.
-        events.push_back(character(key_escape));
+        events.push_back(KeyEvent::typing(key_escape));
         state_ = State::ground;
         take(byte, events);
       } else if (byte >= 0xC0) {
@@ -129,7 +116,7 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
         take(byte, events);
       } else {
         // Alt with a key: the PC's keyboard makes no character for it.
-        events.push_back(no_character());
+        events.push_back(KeyEvent::no_character());
         state_ = State::ground;
       }
       return;
@@ -150,7 +137,7 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
     case State::single_shift:
       // The function keys of the Linux console (ESC [ [ A) and of keypad mode (ESC O P).
       if (is_final(byte)) {
-        events.push_back(no_character());
+        events.push_back(KeyEvent::no_character());
         reset();
       } else {
         abandon(events);
@@ -166,17 +153,17 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
   if (byte == escape) {
     state_ = State::escape;
   } else if (byte == control_c) {
-    events.push_back({KeyEvent::Kind::break_key, 0, {}});
+    events.push_back(KeyEvent::break_key());
   } else if (byte == control_z) {
-    events.push_back({KeyEvent::Kind::suspend, 0, {}});
+    events.push_back(KeyEvent::suspend());
   } else if (byte == delete_code || byte == key_backspace) {
-    events.push_back(character(key_backspace));
+    events.push_back(KeyEvent::typing(key_backspace));
   } else if (byte == 0) {
     // Ctrl+Space and Ctrl+@ send a zero byte, which the buffer cannot tell from a key without
     // a character; it is one.
-    events.push_back(no_character());
+    events.push_back(KeyEvent::no_character());
   } else if (byte < 0x80) {
-    events.push_back(alt_held_ ? no_character() : character(byte));
+    events.push_back(alt_held_ ? KeyEvent::no_character() : KeyEvent::typing(byte));
     alt_held_ = false;
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::utf8;
@@ -185,7 +172,7 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyEvent>& events) {
     code_point_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
   } else {
     // A byte that cannot begin a UTF-8 character.
-    events.push_back(no_character());
+    events.push_back(KeyEvent::no_character());
     alt_held_ = false;
   }
 }
@@ -205,7 +192,7 @@ void KeyDecoder::take_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
                      !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
   std::optional<std::uint8_t> code =
       valid ? fonts::code_page_character_of(code_point_) : std::nullopt;
-  events.push_back(code && !alt_held_ ? character(*code) : no_character());
+  events.push_back(code && !alt_held_ ? KeyEvent::typing(*code) : KeyEvent::no_character());
   reset();
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
@@ -23,22 +24,25 @@ namespace platform::real {
 
 struct KeyEvent {
   enum class Kind {
-    character,     // a press that makes `character`
-    no_character,  // a press that makes no character
-    break_key,     // Ctrl+Break (Ctrl+C on a terminal)
-    suspend,       // Ctrl+Z: the user wants the shell back for a while
-    report,        // the terminal answering a query; `report` holds the bytes after ESC [
+    press,    // a key press, Ctrl+Break (Ctrl+C on a terminal) among them: `press`
+    suspend,  // Ctrl+Z: the user wants the shell back for a while
+    report,   // the terminal answering a query; `report` holds the bytes after ESC [
   };
-  Kind kind = Kind::no_character;
-  std::uint8_t character = 0;
+  Kind kind = Kind::press;
+  KeyPress press = KeyPress::no_character();
   std::string report;
+
+  static KeyEvent typing(std::uint8_t code) { return {Kind::press, KeyPress::typing(code), {}}; }
+  static KeyEvent no_character() { return {Kind::press, KeyPress::no_character(), {}}; }
+  static KeyEvent break_key() { return {Kind::press, KeyPress::break_key(), {}}; }
+  static KeyEvent suspend() { return {Kind::suspend, {}, {}}; }
+  static KeyEvent reporting(std::string bytes) { return {Kind::report, {}, std::move(bytes)}; }
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// Puts the presses among `events` into `keyboard`, in order: characters, presses that make none,
-// and the Break key. A suspend calls `suspend`, when given, at its place among them; a report is
-// no key at all.
+// Puts the presses among `events` into `keyboard`, in order. A suspend calls `suspend`, when
+// given, at its place among them; a report is no key at all.
 void deliver_keys(const std::vector<KeyEvent>& events, KeyboardBuffer& keyboard,
                   const std::function<void()>& suspend = {});
 

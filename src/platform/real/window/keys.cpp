@@ -9,12 +9,6 @@
 namespace platform::real {
 namespace {
 
-constexpr KeyEvent character(std::uint8_t code) {
-  return {KeyEvent::Kind::character, code, {}};
-}
-const KeyEvent no_character{KeyEvent::Kind::no_character, 0, {}};
-const KeyEvent break_key{KeyEvent::Kind::break_key, 0, {}};
-
 template <typename Table, typename Value>
 bool listed(const Table& table, Value value) {
   return std::find(table.begin(), table.end(), value) != table.end();
@@ -57,24 +51,24 @@ std::vector<KeyEvent> WindowKeyReader::key_down(const SDL_Keysym& key) {
   const bool alt = (key.mod & (KMOD_LALT | KMOD_GUI)) != 0;
 
   if (ctrl && !alt && is_break_key(key)) {
-    events.push_back(break_key);
+    events.push_back(KeyEvent::break_key());
     awaiting_ = Awaiting::no_text;
   } else if (std::optional<std::uint8_t> code = control_key_character(key.sym)) {
-    events.push_back(alt ? no_character : character(*code));
+    events.push_back(alt ? KeyEvent::no_character() : KeyEvent::typing(*code));
     awaiting_ = Awaiting::no_text;
   } else if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    events.push_back(character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
+    events.push_back(KeyEvent::typing(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
     awaiting_ = Awaiting::no_text;
   } else if (types_text(key.sym)) {
     if (ctrl || alt) {
-      events.push_back(no_character);
+      events.push_back(KeyEvent::no_character());
       awaiting_ = Awaiting::no_text;
     } else {
       awaiting_ = Awaiting::text;
     }
   } else {
     // Modifiers, locks, function keys, arrows and the like.
-    events.push_back(no_character);
+    events.push_back(KeyEvent::no_character());
     awaiting_ = Awaiting::nothing;
   }
   return events;
@@ -95,7 +89,7 @@ std::vector<KeyEvent> WindowKeyReader::text_input(std::string_view text) {
 std::vector<KeyEvent> WindowKeyReader::events_taken() {
   const Awaiting awaited = awaiting_;
   awaiting_ = Awaiting::nothing;
-  if (awaited == Awaiting::text) return {no_character};
+  if (awaited == Awaiting::text) return {KeyEvent::no_character()};
   return {};
 }
 

@@ -20,13 +20,6 @@ const std::string kitty_ok = "\x1b_Gi=1;OK\x1b\\";
 const std::string kitty_refusal = "\x1b_Gi=1;ENOTSUPPORTED:no such format\x1b\\";
 const std::string synchronized_report = "\x1b[?2026;2$y";
 
-KeyEvent character(char code) {
-  return {KeyEvent::Kind::character, static_cast<std::uint8_t>(code), {}};
-}
-KeyEvent no_character() {
-  return {KeyEvent::Kind::no_character, 0, {}};
-}
-
 // Everything a probe reads from `chunks`, one after the other, and the keys that came of it,
 // the ones still waiting in the decoder included.
 struct Heard {
@@ -127,16 +120,23 @@ TEST(PictureProbe, KeysTypedAmongTheAnswersComeThroughInOrder) {
   const Case cases[] = {
       {"letters around the answers",
        {"a", attributes_without_sixel + "b", kitty_ok + "c" + attributes_without_sixel},
-       {character('a'), character('b'), character('c')}},
-      {"Escape pressed last", {attributes_without_sixel + "\x1b"}, {character(27)}},
-      {"Escape pressed before an answer", {"\x1b", kitty_ok}, {character(27)}},
-      {"an arrow key inside the first round", {"\x1b[A" + attributes_with_sixel}, {no_character()}},
+       {KeyEvent::typing('a'), KeyEvent::typing('b'), KeyEvent::typing('c')}},
+      {"Escape pressed last", {attributes_without_sixel + "\x1b"}, {KeyEvent::typing(27)}},
+      {"Escape pressed before an answer", {"\x1b", kitty_ok}, {KeyEvent::typing(27)}},
+      {"an arrow key inside the first round",
+       {"\x1b[A" + attributes_with_sixel},
+       {KeyEvent::no_character()}},
       // Alt+_ begins what looks like a graphics string; letters that are no answer are keys.
-      {"Alt+_ then letters", {"\x1b_hi"}, {no_character(), character('h'), character('i')}},
-      {"Alt+_ then G as the probe ends", {"\x1b_G"}, {no_character(), character('G')}},
+      {"Alt+_ then letters",
+       {"\x1b_hi"},
+       {KeyEvent::no_character(), KeyEvent::typing('h'), KeyEvent::typing('i')}},
+      {"Alt+_ then G as the probe ends",
+       {"\x1b_G"},
+       {KeyEvent::no_character(), KeyEvent::typing('G')}},
       {"Alt+_ then G and Escape as the probe ends",
        {"\x1b_Gx\x1b"},
-       {no_character(), character('G'), character('x'), character(27)}},
+       {KeyEvent::no_character(), KeyEvent::typing('G'), KeyEvent::typing('x'),
+        KeyEvent::typing(27)}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(hear(test.chunks).keys, test.keys) << test.name;
@@ -148,9 +148,9 @@ TEST(PictureProbe, AGraphicsStringTooLongForAnAnswerIsGivenBackAsKeys) {
   typed += std::string(80, 'x');
   const Heard heard = hear({typed});
   ASSERT_EQ(heard.keys.size(), 82u);
-  EXPECT_EQ(heard.keys.front(), no_character());
-  EXPECT_EQ(heard.keys[1], character('G'));
-  EXPECT_EQ(heard.keys.back(), character('x'));
+  EXPECT_EQ(heard.keys.front(), KeyEvent::no_character());
+  EXPECT_EQ(heard.keys[1], KeyEvent::typing('G'));
+  EXPECT_EQ(heard.keys.back(), KeyEvent::typing('x'));
   EXPECT_FALSE(heard.listener.kitty());
 }
 
@@ -178,14 +178,14 @@ TEST_F(ProbeRound, EndsWithTheDeviceAttributesAndKeepsTheKeys) {
   EXPECT_TRUE(listener.synchronized_output());
   // The key typed after the answer may come in the same read; it is kept either way.
   ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), character('x'));
+  EXPECT_EQ(keys.front(), KeyEvent::typing('x'));
 }
 
 TEST_F(ProbeRound, GivesUpWhenNoAnswerComes) {
   terminal_says("k");
   EXPECT_FALSE(read_probe_round(ends[0], listener, decoder, keys, 20ms));
   EXPECT_EQ(listener.attributes_answers(), 0);
-  EXPECT_EQ(keys, std::vector<KeyEvent>{character('k')});
+  EXPECT_EQ(keys, std::vector<KeyEvent>{KeyEvent::typing('k')});
 }
 
 TEST_F(ProbeRound, ASecondRoundWaitsForItsOwnAnswer) {
