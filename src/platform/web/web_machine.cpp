@@ -26,8 +26,13 @@ void WebMachine::speaker(SpeakerEvent event) {
   }
 }
 
-void WebMachine::take_keys() {
-  while (std::optional<PageKey> key = page_.take_key()) keyboard_.press(key_press_of(*key));
+bool WebMachine::take_keys() {
+  bool taken = false;
+  while (std::optional<PageKey> key = page_.take_key()) {
+    keyboard_.press(key_press_of(*key));
+    taken = true;
+  }
+  return taken;
 }
 
 std::optional<WaitEnd> WebMachine::run_time_to(Cycles reach, Cycles deadline) {
@@ -64,25 +69,21 @@ Cycles WebMachine::wake_time(Cycles deadline, Cycles page_now) const {
 
 WaitEnd WebMachine::wait_for_event(Cycles deadline) {
   for (;;) {
-    take_keys();
+    const bool key_taken = take_keys();
     const Cycles page_now = page_.elapsed();
     // Without ticks to run, the program's time catches up with the page's at once.
     if (!tick_handler_) now_ = std::max(now_, std::min(page_now, deadline));
     display_.update(page_now);
-    if (keyboard_.press_count() != presses_reported_) {
-      presses_reported_ = keyboard_.press_count();
-      hand_on_sound();
-      return WaitEnd::key_press;
-    }
-    if (now_ >= deadline) {
-      hand_on_sound();
-      return WaitEnd::deadline;
-    }
-    if (const std::optional<WaitEnd> end = run_time_to(page_now + lead(), deadline)) {
-      hand_on_sound();
-      return *end;
+    std::optional<WaitEnd> end;
+    if (key_taken) {
+      end = WaitEnd::key_press;
+    } else if (now_ >= deadline) {
+      end = WaitEnd::deadline;
+    } else {
+      end = run_time_to(page_now + lead(), deadline);
     }
     hand_on_sound();
+    if (end) return *end;
     page_.sleep_until(wake_time(deadline, page_now));
   }
 }

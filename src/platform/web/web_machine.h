@@ -83,8 +83,8 @@ class WebMachine : public Machine {
  private:
   bool sound_active() const { return tick_handler_ != nullptr || !stream_.settled(); }
   Cycles lead() const { return sound_active() ? options_.sound_lead : 0; }
-  // Puts the keys typed into the page into the keyboard buffer.
-  void take_keys();
+  // Puts the keys typed into the page into the keyboard buffer; says whether there were any.
+  bool take_keys();
   // Moves the program's time on towards `reach`, running every tick on the way; stops early at
   // the deadline or at a tick that asks for the waiter, and says which.
   std::optional<WaitEnd> run_time_to(Cycles reach, Cycles deadline);
@@ -100,7 +100,6 @@ class WebMachine : public Machine {
   Cycles now_ = 0;
   TickHandler tick_handler_;
   KeyboardBuffer keyboard_;
-  std::uint64_t presses_reported_ = 0;
   PageDisplay display_;
   SpeakerStream stream_;
 };
