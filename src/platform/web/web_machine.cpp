@@ -61,8 +61,7 @@ void WebMachine::hand_on_sound(bool last) {
 }
 
 Cycles WebMachine::wake_time(Cycles deadline, Cycles page_now) const {
-  // More sound is due once the page's clock has played `sound_batch` of what is in hand.
-  Cycles wake = sound_active() ? now_ - options_.sound_lead + options_.sound_batch : no_deadline;
+  Cycles wake = sound_active() ? next_sound_due() : no_deadline;
   if (deadline != no_deadline) wake = std::min(wake, deadline - lead());
   return std::min(wake, display_.next_update(page_now));
 }
@@ -102,7 +101,7 @@ void WebMachine::finish() {
     }
     if (sound_done && display_.caught_up() && page_now >= now_) break;
     // The last sound made, the page waits for it to be heard.
-    const Cycles sound_due = sound_done ? now_ : now_ - options_.sound_lead + options_.sound_batch;
+    const Cycles sound_due = sound_done ? now_ : next_sound_due();
     page_.sleep_until(std::min(sound_due, display_.next_update(page_now)));
   }
   display_.hold_still();

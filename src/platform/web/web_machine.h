@@ -90,6 +90,8 @@ class WebMachine : public Machine {
   std::optional<WaitEnd> run_time_to(Cycles reach, Cycles deadline);
   // Hands the page the sound made up to now; `last` when no more follows.
   void hand_on_sound(bool last = false);
+  // When the page's clock has played `sound_batch` of the sound in hand, and more is due.
+  Cycles next_sound_due() const { return now_ - options_.sound_lead + options_.sound_batch; }
   // When the page's clock next calls for the program: more sound due, the deadline, or a change
   // of the picture.
   Cycles wake_time(Cycles deadline, Cycles page_now) const;
