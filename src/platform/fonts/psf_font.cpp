@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/fonts/utf8.h"
+
 namespace platform::fonts {
 namespace {
 
@@ -59,36 +61,6 @@ std::optional<std::string> read_psf1_table(PsfFont& font, std::span<const std::u
     }
   }
   return std::nullopt;
-}
-
-// Decodes one UTF-8 character at `at`, or nothing when the bytes there are not one.
-std::optional<char32_t> decode_utf8(std::span<const std::uint8_t> text, std::size_t& at) {
-  const std::uint8_t lead = text[at];
-  int length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    length = 1;
-    value = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
-  for (int index = 1; index < length; ++index) {
-    const std::uint8_t next = text[at + index];
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = value << 6 | (next & 0x3F);
-  }
-  at += length;
-  return value;
 }
 
 std::optional<std::string> read_psf2_table(PsfFont& font, std::span<const std::uint8_t> table) {

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/fonts/code_page_lookup.h"
+#include "platform/fonts/utf8.h"
 
 namespace platform::web {
 namespace {
@@ -37,32 +39,10 @@ bool listed(const Table& table, std::string_view value) {
 
 // The one character a key types, when its text is exactly one character in UTF-8.
 std::optional<char32_t> single_character(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if (lead < 0x80) {
-    length = 1;
-    code_point = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  return code_point;
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  std::size_t at = 0;
+  const std::optional<char32_t> code_point = fonts::decode_utf8(bytes, at);
+  return at == bytes.size() ? code_point : std::nullopt;
 }
 
 }  // namespace
