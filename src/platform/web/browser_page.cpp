@@ -3,13 +3,14 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cmath>
 
 #include "platform/raster/picture_geometry.h"
 
 // The page's script: page_library.js.
 extern "C" {
-double greeting_page_elapsed();
-void greeting_page_sleep(double until);
+double greeting_page_elapsed_seconds();
+void greeting_page_sleep(double until_seconds);
 int greeting_page_take_key(char* key, int key_size, char* code, int code_size);
 void greeting_page_show_image(const std::uint8_t* rgba, int width, int height, int red, int green,
                               int blue);
@@ -30,12 +31,13 @@ constexpr int alt_graph_held = 16;
 
 }  // namespace
 
+// The script keeps its time in seconds, the machine in whole cycles.
 Cycles BrowserPage::elapsed() {
-  return static_cast<Cycles>(greeting_page_elapsed());
+  return static_cast<Cycles>(std::floor(greeting_page_elapsed_seconds() * cycles_per_second));
 }
 
 void BrowserPage::sleep_until(Cycles until) {
-  greeting_page_sleep(until == no_deadline ? -1.0 : static_cast<double>(until));
+  greeting_page_sleep(until == no_deadline ? -1.0 : static_cast<double>(until) / cycles_per_second);
 }
 
 std::optional<PageKey> BrowserPage::take_key() {

@@ -25,7 +25,8 @@ constexpr std::array<NamedKey, 4> control_keys = {{
 }};
 
 // Pause is Break with Ctrl held (browsers name it Cancel then); Scroll Lock is the PC's other
-// Break key; Ctrl+C stands for Ctrl+Break on keyboards without either.
+// Break key; Ctrl+C stands for Ctrl+Break on keyboards without either. The page's script
+// (browser/page.js) keeps these keys with Ctrl from the browser's own shortcuts.
 constexpr std::array<std::string_view, 2> break_codes = {"Pause", "ScrollLock"};
 constexpr std::array<std::string_view, 4> break_keys = {"Cancel", "Pause", "c", "C"};
 

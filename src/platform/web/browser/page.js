@@ -6,10 +6,7 @@
 (function () {
   'use strict';
 
-  const cyclesPerSecond = 1193180;
   const wantedSampleRate = 48000;
-  const imageWidth = 672;
-  const imageHeight = 432;
 
   const screen = document.getElementById('screen');
   const startLine = document.getElementById('start');
@@ -21,11 +18,9 @@
   const address = new URLSearchParams(location.search);
   const clockSetting = [address.get('date') || '', address.get('time') || ''];
 
-  // The picture as the rasterizer made it, and the same enlarged by a whole factor with every
-  // pixel copied; the screen canvas smooths that into its box.
+  // The picture as the rasterizer made it, at the size it comes in, and the same enlarged by a
+  // whole factor with every pixel copied; the screen canvas smooths that into its box.
   const image = document.createElement('canvas');
-  image.width = imageWidth;
-  image.height = imageHeight;
   const enlarged = document.createElement('canvas');
 
   let program = null;  // the loaded program
@@ -111,8 +106,8 @@
       width: box.width / ratio + 'px',
       height: box.height / ratio + 'px',
     });
-    enlarged.width = imageWidth * box.factor;
-    enlarged.height = imageHeight * box.factor;
+    enlarged.width = image.width * box.factor;
+    enlarged.height = image.height * box.factor;
     draw();
   }
 
@@ -174,15 +169,16 @@
 
   // ---- What the program calls ----
   const page = {
-    elapsedCycles() {
-      return Math.floor(clock.read() * cyclesPerSecond);
+    elapsedSeconds() {
+      return clock.read();
     },
+    // Until the clock reads `until` seconds, or for as long as it takes when that is negative.
     sleepUntil(until, wakeUp) {
       sleeper = wakeUp;
       if (keys.length > 0) {
         wakeSoon();
       } else if (until >= 0) {
-        const milliseconds = (until - this.elapsedCycles()) * 1000 / cyclesPerSecond;
+        const milliseconds = (until - clock.read()) * 1000;
         sleepTimer = setTimeout(resume, Math.max(0, Math.ceil(milliseconds)));
       }
     },
@@ -190,10 +186,19 @@
       return keys.shift() || null;
     },
     showImage(rgba, width, height, border) {
+      const resized = image.width !== width || image.height !== height;
+      if (resized) {
+        image.width = width;
+        image.height = height;
+      }
       image.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height),
                                           0, 0);
       document.body.style.backgroundColor = 'rgb(' + border.join(',') + ')';
-      draw();
+      if (resized) {
+        layout();
+      } else {
+        draw();
+      }
     },
     sampleRate() {
       return sound ? sound.context.sampleRate : wantedSampleRate;
@@ -231,7 +236,7 @@
 
   function leftToBrowser(event) {
     // The browser's own shortcuts and function keys still work; Ctrl+C and Ctrl+Break are the
-    // program's.
+    // program's: the keys that page_keys.cpp takes as Break with Ctrl.
     const breaking = ['c', 'C', 'Cancel', 'Pause', 'ScrollLock'].includes(event.key);
     return ((event.ctrlKey || event.metaKey) && !breaking) || /^F\d+$/.test(event.key);
   }
@@ -303,7 +308,7 @@
     // The picture as the rasterizer made it: RGBA, base64.
     imagePixels() {
       return base64(new Uint8Array(
-          image.getContext('2d').getImageData(0, 0, imageWidth, imageHeight).data.buffer));
+          image.getContext('2d').getImageData(0, 0, image.width, image.height).data.buffer));
     },
     // What the screen canvas shows, RGBA, base64, with its size.
     shownPixels() {

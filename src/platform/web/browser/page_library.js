@@ -1,8 +1,8 @@
 // The machine's calls into the page (browser_page.cpp): each goes to the page object that the
 // page's script (page.js) handed the program when it loaded it, as Module.page.
 mergeInto(LibraryManager.library, {
-  greeting_page_elapsed: function () {
-    return Module['page'].elapsedCycles();
+  greeting_page_elapsed_seconds: function () {
+    return Module['page'].elapsedSeconds();
   },
 
   // The program's one sleeping call: Asyncify unwinds the program here, and winds it back when
