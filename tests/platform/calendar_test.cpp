@@ -17,8 +17,12 @@ TEST(Calendar, FloorDivisionAndItsRemainderRoundDownForCountsBeforeTheStart) {
     std::int64_t remainder;
   };
   const Case cases[] = {
-      {0, 7, 0, 0},   {6, 7, 0, 6},   {7, 7, 1, 0},
-      {-1, 7, -1, 6}, {-7, 7, -1, 0}, {-8, 7, -2, 6},
+      {0, 7, 0, 0},
+      {6, 7, 0, 6},
+      {7, 7, 1, 0},
+      {-1, 7, -1, 6},
+      {-7, 7, -1, 0},
+      {-8, 7, -2, 6},
       {-86'400 * cycles_per_second - 1, 86'400 * cycles_per_second, -2,
        86'400 * cycles_per_second - 1},
   };
