@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/real/environment.h"
+
 namespace platform::real {
 namespace {
 
@@ -13,14 +15,6 @@ constexpr char escape = '\x1b';
 constexpr char bell = '\x07';
 // The kitty answers are short; a longer string is no answer but keys typed after Alt+_.
 constexpr std::size_t longest_answer = 64;
-
-std::string_view value_of(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() || entry.substr(0, name.size()) != name ||
-      entry[name.size()] != '=') {
-    return {};
-  }
-  return entry.substr(name.size() + 1);
-}
 
 ProbeListener::Milliseconds steady_now() {
   return std::chrono::duration_cast<ProbeListener::Milliseconds>(
@@ -31,15 +25,12 @@ ProbeListener::Milliseconds steady_now() {
 
 TerminalEnvironment terminal_environment_from(const std::vector<std::string>& entries) {
   TerminalEnvironment environment;
-  for (const std::string& entry : entries) {
-    if (value_of(entry, "TERM") == "linux") environment.linux_console = true;
-    if (!value_of(entry, "TMUX").empty() || !value_of(entry, "STY").empty()) {
-      environment.multiplexer = true;
-    }
-    const std::string_view symbols = value_of(entry, "GREETING_SYMBOLS");
-    if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
-    if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
-  }
+  environment.linux_console = environment_value(entries, "TERM") == "linux";
+  environment.multiplexer = !environment_value(entries, "TMUX").value_or("").empty() ||
+                            !environment_value(entries, "STY").value_or("").empty();
+  const std::optional<std::string_view> symbols = environment_value(entries, "GREETING_SYMBOLS");
+  if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
+  if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
   return environment;
 }
 

@@ -17,8 +17,8 @@ struct TerminalSettings {
   bool draws = true;
   // COLORTERM=truecolor or 24bit: the terminal takes 24-bit colours.
   ColourDepth colour_depth = ColourDepth::palette256;
-  // TERM, TMUX, STY, XTERM_VERSION and GREETING_SYMBOLS: what the start-up questions and the block
-  // art may expect of the terminal.
+  // TERM, TMUX, STY and GREETING_SYMBOLS: what the start-up questions and the block art may expect
+  // of the terminal.
   TerminalEnvironment environment;
   // The whole environment, in which the picture encoder looks up the terminal's own sequences.
   std::vector<std::string> entries;

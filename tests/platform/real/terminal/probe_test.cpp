@@ -237,6 +237,9 @@ TEST(PictureEnvironment, NamesAreReadFromTheEnvironment) {
       {{"GREETING_SYMBOLS=sextant"}, asking(BlockSymbols::sextants)},
       {{"GREETING_SYMBOLS=braille"}, {}},
       {{"TERMINAL=linux", "XTMUX=1"}, {}},
+      // A name given twice counts once, as its first entry says, as for every other setting.
+      {{"TERM=xterm", "TERM=linux", "GREETING_SYMBOLS=half", "GREETING_SYMBOLS=sextant"},
+       asking(BlockSymbols::quadrants)},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(terminal_environment_from(test.entries), test.expected) << test.entries.front();
