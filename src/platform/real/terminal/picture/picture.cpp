@@ -109,25 +109,25 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
       body += symbols_.render(frame, rasterized, size, afresh);
       bottom_row_ = symbols_.bottom_row();
       break;
-    case PictureWay::sixel: {
-      if (!encoder_) encoder_ = std::make_unique<PixelEncoder>(options_.environment);
-      if (way_ == PictureWay::kitty) body += delete_kitty_pictures;
-      // A new sixel picture covers the old one wholly, so only a fresh start or a new border
-      // colour paints the cells around it.
-      if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
-      append_position(body, choice.sixel.block.top, choice.sixel.block.left);
-      body += encoder_->sixel(
-          in_terminal_colours(shaped_image(rasterized, choice.sixel.scale), options_.depth));
-      bottom_row_ = choice.sixel.block.top + choice.sixel.block.rows - 1;
-      break;
-    }
+    case PictureWay::sixel:
     case PictureWay::kitty: {
-      body += delete_kitty_pictures;
+      const bool sixel = choice.way == PictureWay::sixel;
+      // A kitty picture lies above the cells until it is deleted: those from before go ahead of a
+      // new one, and ahead of a sixel picture.
+      if (!sixel || way_ == PictureWay::kitty) body += delete_kitty_pictures;
+      // A new picture covers the old one wholly, so only a fresh start or a new border colour
+      // paints the cells around it.
       if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
-      const CellBlock& block = choice.kitty.block;
+      const CellBlock& block = sixel ? choice.sixel.block : choice.kitty.block;
       append_position(body, block.top, block.left);
-      body += kitty_picture(in_terminal_colours(shaped_image(rasterized, 1), options_.depth),
-                            block.columns, block.rows);
+      const raster::Image shaped = in_terminal_colours(
+          shaped_image(rasterized, sixel ? choice.sixel.scale : 1), options_.depth);
+      if (sixel) {
+        if (!encoder_) encoder_ = std::make_unique<PixelEncoder>(options_.environment);
+        body += encoder_->sixel(shaped);
+      } else {
+        body += kitty_picture(shaped, block.columns, block.rows);
+      }
       bottom_row_ = block.top + block.rows - 1;
       break;
     }
