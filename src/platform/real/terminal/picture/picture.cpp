@@ -95,8 +95,9 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
   std::string out;
   if (size.rows < 1 || size.columns < 1) return out;
   const Choice choice = choose(size, cell);
-  const bool afresh =
-      erase_pending_ || !(size == size_) || way_ != choice.way || !(choice_ == choice);
+  // A way other than the last one's is a new choice too: the last drawing set both, and only a
+  // taking down, which also asks for a fresh start, changes the way alone.
+  const bool afresh = erase_pending_ || !(size == size_) || !(choice_ == choice);
   if (!afresh && shown_frame_ && *shown_frame_ == frame) return out;
 
   const raster::Image rasterized = raster::rasterize(frame, true);
