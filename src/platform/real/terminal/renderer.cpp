@@ -144,14 +144,7 @@ std::string TerminalRenderer::render(const TextFrame& frame, TerminalSize size,
 std::string TerminalRenderer::placement_below_picture() const {
   std::string out;
   if (!drawn_) return out;
-  const int bottom = std::min(layout_.bottom(), size_.rows);
-  if (bottom < size_.rows) {
-    append_position(out, bottom + 1, 1);
-  } else {
-    // The picture reaches the terminal's last row: a line end scrolls one line up for the shell.
-    append_position(out, size_.rows, 1);
-    out += "\r\n";
-  }
+  append_line_below(out, layout_.bottom(), size_.rows);
   return out;
 }
 

@@ -26,6 +26,18 @@ inline void append_position(std::string& out, int row, int column) {
   out.push_back('H');
 }
 
+// Puts the cursor at the start of the line below `bottom_row` of a terminal `rows` high, where
+// the shell goes on after a picture that ends there. A picture that reaches the last row has no
+// line below it: a line end on the last row scrolls the screen one line up to make one.
+inline void append_line_below(std::string& out, int bottom_row, int rows) {
+  if (bottom_row < rows) {
+    append_position(out, bottom_row + 1, 1);
+  } else {
+    append_position(out, rows, 1);
+    out += "\r\n";
+  }
+}
+
 // Where the terminal's cursor stands (0 when not known), and the shortest move to a cell: across
 // a gap on the same row a relative move, else an absolute position.
 struct TerminalCursor {

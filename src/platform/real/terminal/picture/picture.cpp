@@ -151,14 +151,7 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
 std::string TerminalPicture::leave_sequence() const {
   std::string out = reset_colours;
   if (options_.synchronized_output) out += end_synchronized;
-  if (bottom_row_ > 0) {
-    if (bottom_row_ < size_.rows) {
-      out += "\x1b[" + std::to_string(bottom_row_ + 1) + ";1H";
-    } else {
-      // The picture reaches the terminal's last row: a line end scrolls one line up.
-      out += "\x1b[" + std::to_string(size_.rows) + ";1H\r\n";
-    }
-  }
+  if (bottom_row_ > 0) append_line_below(out, bottom_row_, size_.rows);
   out += show_cursor;
   return out;
 }
