@@ -35,6 +35,11 @@ void TerminalDisplay::draw(Cycles now) {
   session_.write_frame(bytes, leave_sequence());
 }
 
+void TerminalDisplay::forget() {
+  renderer_.forget();
+  picture_.forget();
+}
+
 bool TerminalDisplay::take_events() {
   const SignalEvents events = session_.signals().take_events();
   if (events.resized) size_ = session_.size();
@@ -42,8 +47,7 @@ bool TerminalDisplay::take_events() {
     // The stop gave the user's screen back: the alternate screen is entered again, and drawn
     // afresh, since a terminal may clear it meanwhile.
     enter_pending_ = true;
-    renderer_.forget();
-    picture_.forget();
+    forget();
   }
   return events.resized || events.continued;
 }
@@ -80,14 +84,12 @@ Cycles TerminalDisplay::next_update(Cycles now) const {
 void TerminalDisplay::lend(int row, int column) {
   session_.write_frame(picture_.take_down() + renderer_.handover_sequence(row, column),
                        leave_sequence());
-  renderer_.forget();
-  picture_.forget();
+  forget();
 }
 
 void TerminalDisplay::take_back(Cycles now) {
   // The child may have drawn anywhere and left any colours: everything is drawn afresh.
-  renderer_.forget();
-  picture_.forget();
+  forget();
   size_ = session_.size();
   draw(now);
 }

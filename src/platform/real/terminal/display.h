@@ -37,6 +37,8 @@ class TerminalDisplay : public Display {
 
  private:
   void draw(Cycles now);
+  // The terminal's contents are no longer known: the next frame, text or graphics, is drawn afresh.
+  void forget();
   // Takes the signals' news; true when the picture must be drawn again.
   bool take_events();
   std::string leave_sequence() const;
