@@ -22,6 +22,26 @@ CellBlock centred_block(TerminalSize size, int rows, int columns) {
   return block;
 }
 
+// Pixels of the rasterized frame (672x432: the picture doubled with a border of 16), every
+// `step`-th from (`left`, `top`) on, `width` x `height` of them.
+raster::Image sample_image(const raster::Image& rasterized, int left, int top, int width,
+                           int height, int step_x, int step_y) {
+  raster::Image image(width, height);
+  for (int y = 0; y < height; ++y) {
+    const int source_y = top + y * step_y;
+    for (int x = 0; x < width; ++x) {
+      const int source_x = left + x * step_x;
+      if (source_x < 0 || source_y < 0 || source_x >= rasterized.width ||
+          source_y >= rasterized.height) {
+        continue;
+      }
+      std::memcpy(&image.rgba[image.offset(x, y)],
+                  &rasterized.rgba[rasterized.offset(source_x, source_y)], 4);
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 std::optional<SixelGeometry> sixel_geometry(TerminalSize size, std::optional<CellPixels> cell) {
@@ -47,24 +67,6 @@ std::optional<KittyGeometry> kitty_geometry(TerminalSize size, std::optional<Cel
     if (columns <= size.columns) return KittyGeometry{centred_block(size, rows, columns)};
   }
   return std::nullopt;
-}
-
-raster::Image sample_image(const raster::Image& rasterized, int left, int top, int width,
-                           int height, int step_x, int step_y) {
-  raster::Image image(width, height);
-  for (int y = 0; y < height; ++y) {
-    const int source_y = top + y * step_y;
-    for (int x = 0; x < width; ++x) {
-      const int source_x = left + x * step_x;
-      if (source_x < 0 || source_y < 0 || source_x >= rasterized.width ||
-          source_y >= rasterized.height) {
-        continue;
-      }
-      std::memcpy(&image.rgba[image.offset(x, y)],
-                  &rasterized.rgba[rasterized.offset(source_x, source_y)], 4);
-    }
-  }
-  return image;
 }
 
 raster::Image shaped_image(const raster::Image& rasterized, int scale) {

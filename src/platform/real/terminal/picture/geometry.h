@@ -54,11 +54,6 @@ struct KittyGeometry {
 };
 std::optional<KittyGeometry> kitty_geometry(TerminalSize size, std::optional<CellPixels> cell);
 
-// Pixels of the rasterized frame (672x432: the picture doubled with a border of 16), every
-// `step`-th from (`left`, `top`) on, `width` x `height` of them.
-raster::Image sample_image(const raster::Image& rasterized, int left, int top, int width,
-                           int height, int step_x, int step_y);
-
 // The picture in its 4:3 shape, `scale` times 320x240, each pixel the nearest of the screen's.
 raster::Image shaped_image(const raster::Image& rasterized, int scale);
 // The shown part of the picture as block art takes it: eight pixels a terminal row and eight
