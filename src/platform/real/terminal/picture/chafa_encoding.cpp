@@ -12,19 +12,9 @@ struct ConfigRelease {
 };
 using Config = std::unique_ptr<ChafaCanvasConfig, ConfigRelease>;
 
-// The settings every conversion shares: the picture's own colours, undithered and unchanged.
-Config base_config(int columns, int rows, int cell_width, int cell_height) {
-  Config config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), columns, rows);
-  chafa_canvas_config_set_cell_geometry(config.get(), cell_width, cell_height);
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  // The median keeps each cell's colours among the picture's own, where the average would
-  // mix a red and a grey into a colour the screen never had.
-  chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
-  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
-  return config;
-}
+struct CanvasRelease {
+  void operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+};
 
 // Chafa hands a conversion to a pool of threads unless told to use one. Where no thread can be
 // started (under a memory limit, say) the pool waits for ever for workers it never got; and its
@@ -42,9 +32,6 @@ void draw(ChafaCanvas* canvas, const raster::Image& image) {
 
 }  // namespace
 
-void ChafaRelease::operator()(ChafaCanvas* canvas) const {
-  chafa_canvas_unref(canvas);
-}
 void ChafaRelease::operator()(ChafaTermInfo* info) const {
   chafa_term_info_unref(info);
 }
@@ -71,10 +58,19 @@ std::string PixelEncoder::sixel(const raster::Image& image) {
       image.height % rows != 0) {
     return {};
   }
-  Config config = base_config(columns, rows, image.width / columns, image.height / rows);
+  Config config(chafa_canvas_config_new());
+  chafa_canvas_config_set_geometry(config.get(), columns, rows);
+  chafa_canvas_config_set_cell_geometry(config.get(), image.width / columns, image.height / rows);
+  // The picture's own colours, undithered and unchanged.
+  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
+  // The median keeps each cell's colours among the picture's own, where the average would
+  // mix a red and a grey into a colour the screen never had.
+  chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
   chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
   chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-  std::unique_ptr<ChafaCanvas, ChafaRelease> canvas(chafa_canvas_new(config.get()));
+  std::unique_ptr<ChafaCanvas, CanvasRelease> canvas(chafa_canvas_new(config.get()));
   if (!canvas) return {};
   draw(canvas.get(), image);
   GString* printed = chafa_canvas_print(canvas.get(), term_info_.get());

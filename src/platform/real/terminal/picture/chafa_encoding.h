@@ -4,16 +4,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/raster/image.h"
 
-struct ChafaCanvas;
 struct ChafaTermInfo;
 
 namespace platform::real {
 
 struct ChafaRelease {
-  void operator()(ChafaCanvas* canvas) const;
   void operator()(ChafaTermInfo* info) const;
 };
 
