@@ -1,5 +1,7 @@
 #include "platform/real/terminal/picture/picture.h"
 
+#include <utility>
+
 #include "platform/fonts/fonts.h"
 #include "platform/raster/raster.h"
 #include "platform/real/terminal/picture/kitty_picture.h"
@@ -50,9 +52,9 @@ std::string TerminalPicture::surround(const GraphicsFrame& frame, TerminalSize s
 }
 
 TerminalPicture::TerminalPicture(PictureOptions options)
-    : options_(options),
+    : options_(std::move(options)),
       recogniser_(fonts::glyphs_8x8()),
-      symbols_(options.support.symbols, options.depth, recogniser_) {}
+      symbols_(options_.support.symbols, options_.depth, recogniser_) {}
 
 TerminalPicture::Choice TerminalPicture::choose(TerminalSize size,
                                                 std::optional<CellPixels> cell) const {
