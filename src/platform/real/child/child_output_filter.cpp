@@ -122,7 +122,7 @@ void ChildOutputFilter::escape_byte(std::uint8_t byte, std::string& out) {
   if (byte == '[') {
     start_sequence(State::control_sequence);
     parameters_start_ = sequence_.size();
-    intermediates_seen_ = false;
+    intermediates_start_.reset();
     return;
   }
   if (byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_') {
@@ -146,17 +146,18 @@ void ChildOutputFilter::escape_byte(std::uint8_t byte, std::string& out) {
 void ChildOutputFilter::control_sequence_byte(std::uint8_t byte, std::string& out) {
   if (control_byte(byte, out)) return;
   const bool at_start = sequence_.size() == parameters_start_;
-  if (!intermediates_seen_ && is_leader(byte) && at_start) {
+  if (!intermediates_start_ && is_leader(byte) && at_start) {
     hold(byte);
     parameters_start_ = sequence_.size();
     return;
   }
-  if (!intermediates_seen_ && is_parameter(byte)) {
+  if (!intermediates_start_ && is_parameter(byte)) {
     hold(byte);
     return;
   }
   if (is_intermediate(byte)) {
-    intermediates_seen_ = true;  // no parameter may follow
+    // No parameter may follow.
+    if (!intermediates_start_) intermediates_start_ = sequence_.size();
     hold(byte);
     return;
   }
@@ -170,18 +171,12 @@ void ChildOutputFilter::control_sequence_byte(std::uint8_t byte, std::string& ou
 void ChildOutputFilter::finish_control_sequence(std::string& out) {
   const std::string_view held = std::string_view(sequence_).substr(0, sequence_.size() - 1);
   const auto final_byte = static_cast<std::uint8_t>(sequence_.back());
-  std::size_t leader_end = 2;
-  while (leader_end < held.size() && is_leader(static_cast<std::uint8_t>(held[leader_end]))) {
-    ++leader_end;
-  }
-  std::size_t parameters_end = leader_end;
-  while (parameters_end < held.size() &&
-         is_parameter(static_cast<std::uint8_t>(held[parameters_end]))) {
-    ++parameters_end;
-  }
+  // The leader bytes, the parameters and the intermediate bytes come in that order, each only
+  // where the one before has ended.
+  const std::size_t parameters_end = intermediates_start_.value_or(held.size());
   ControlSequence sequence;
-  sequence.leader = held.substr(2, leader_end - 2);
-  sequence.parameters = held.substr(leader_end, parameters_end - leader_end);
+  sequence.leader = held.substr(2, parameters_start_ - 2);
+  sequence.parameters = held.substr(parameters_start_, parameters_end - parameters_start_);
   sequence.intermediates = held.substr(parameters_end);
   sequence.final_byte = static_cast<char>(final_byte);
 

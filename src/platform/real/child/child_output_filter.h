@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,10 +63,11 @@ class ChildOutputFilter {
   // it would pass it the sequence is marked too long and dropped at its end.
   std::string sequence_;
   bool too_long_ = false;
-  // Inside a control sequence: where its parameters start and whether its intermediate bytes
-  // have begun (after which no parameter byte may follow).
+  // Inside a control sequence: where its parameters start (after the private leader bytes), and
+  // where its intermediate bytes start once they have begun (after which no parameter byte may
+  // follow).
   std::size_t parameters_start_ = 0;
-  bool intermediates_seen_ = false;
+  std::optional<std::size_t> intermediates_start_;
   // The UTF-8 character read so far and how many bytes it takes. The emulator keeps a character
   // begun before a control character or a sequence and ends it after, so this does too.
   std::string character_;
