@@ -11,6 +11,22 @@ bool is_separator(char byte) {
   return byte == ';' || byte == ':';
 }
 
+// How many parameters the emulator reads in `parameters`: one more than its separators, since
+// it reads one (a left-out one) even where there are none.
+int parameter_count(std::string_view parameters) {
+  return 1 + static_cast<int>(std::count_if(parameters.begin(), parameters.end(), is_separator));
+}
+
+// The bytes of `sequence`, from ESC to its final byte.
+std::string sequence_bytes(const ControlSequence& sequence) {
+  std::string bytes = "\x1b[";
+  bytes += sequence.leader;
+  bytes += sequence.parameters;
+  bytes += sequence.intermediates;
+  bytes += sequence.final_byte;
+  return bytes;
+}
+
 // The number a parameter's digits spell, held at `largest` once it passes it.
 int value_of(std::string_view digits, int largest) {
   int value = 0;
@@ -82,22 +98,9 @@ std::string split_rendition(const ControlSequence& sequence, int most) {
 
 }  // namespace
 
-int parameter_count(std::string_view parameters) {
-  return 1 + static_cast<int>(std::count_if(parameters.begin(), parameters.end(), is_separator));
-}
-
 int first_parameter(std::string_view parameters, int left_out, int largest) {
   const int value = value_of(parameters, largest);
   return value == 0 ? std::min(left_out, largest) : value;
-}
-
-std::string sequence_bytes(const ControlSequence& sequence) {
-  std::string bytes = "\x1b[";
-  bytes += sequence.leader;
-  bytes += sequence.parameters;
-  bytes += sequence.intermediates;
-  bytes += sequence.final_byte;
-  return bytes;
 }
 
 std::string with_parameters_capped(const ControlSequence& sequence, int most) {

@@ -14,16 +14,9 @@ struct ControlSequence {
   char final_byte = 0;
 };
 
-// How many parameters the emulator reads in `parameters`: one more than its separators, since
-// it reads one (a left-out one) even where there are none.
-int parameter_count(std::string_view parameters);
-
 // The value of the first parameter, or `left_out` when it is empty or 0, and never above
 // `largest`.
 int first_parameter(std::string_view parameters, int left_out, int largest);
-
-// The bytes of `sequence`, from ESC to its final byte.
-std::string sequence_bytes(const ControlSequence& sequence);
 
 // Bytes that do what `sequence` does with at most `most` parameters each. A rendition (colours
 // and attributes, final 'm') becomes several renditions that together set the same: a colour
