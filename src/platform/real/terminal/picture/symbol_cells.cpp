@@ -17,8 +17,8 @@ constexpr std::array<char32_t, 16> quadrant_symbols = {
 
 // A colour and how many parts of a cell show it.
 struct Share {
-  Rgb colour;
-  int parts;
+  Rgb colour{0, 0, 0};
+  int parts = 0;
 };
 
 // The pixel, along one side of a cell `cell_pixels` long, at the middle of part `part` of
@@ -71,28 +71,36 @@ std::vector<SymbolCell> symbol_cells(const raster::Image& image, int columns, in
   const int height = image.height / rows;
   const CellParts parts = cell_parts(symbols);
   const int part_count = parts.columns * parts.rows;
+  // Where each part's middle pixel lies inside a cell, the same for every cell.
+  std::array<int, most_parts> part_x{};
+  std::array<int, most_parts> part_y{};
+  for (int part = 0; part < part_count; ++part) {
+    part_x[part] = middle_pixel(part % parts.columns, width, parts.columns);
+    part_y[part] = middle_pixel(part / parts.columns, height, parts.rows);
+  }
   cells.reserve(static_cast<std::size_t>(columns) * rows);
   for (int cell_row = 0; cell_row < rows; ++cell_row) {
     for (int cell_column = 0; cell_column < columns; ++cell_column) {
       std::array<Rgb, most_parts> colours{};
-      std::vector<Share> counts;
+      std::array<Share, most_parts> counts{};
+      int colour_count = 0;
       for (int part = 0; part < part_count; ++part) {
-        colours[part] = image.pixel(
-            cell_column * width + middle_pixel(part % parts.columns, width, parts.columns),
-            cell_row * height + middle_pixel(part / parts.columns, height, parts.rows));
-        auto counted = std::find_if(counts.begin(), counts.end(), [&](const Share& share) {
+        colours[part] =
+            image.pixel(cell_column * width + part_x[part], cell_row * height + part_y[part]);
+        const auto counts_end = counts.begin() + colour_count;
+        auto counted = std::find_if(counts.begin(), counts_end, [&](const Share& share) {
           return share.colour == colours[part];
         });
-        if (counted == counts.end()) {
-          counts.push_back({colours[part], 1});
+        if (counted == counts_end) {
+          counts[colour_count++] = {colours[part], 1};
         } else {
           ++counted->parts;
         }
       }
       // The two colours of the most parts, the earlier of two as many.
-      std::stable_sort(counts.begin(), counts.end(),
+      std::stable_sort(counts.begin(), counts.begin() + colour_count,
                        [](const Share& a, const Share& b) { return a.parts > b.parts; });
-      if (counts.size() > 2) {
+      if (colour_count > 2) {
         for (int part = 0; part < part_count; ++part) {
           Rgb& colour = colours[part];
           if (colour == counts[0].colour || colour == counts[1].colour) continue;
