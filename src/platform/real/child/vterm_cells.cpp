@@ -1,41 +1,14 @@
 #include "platform/real/child/vterm_cells.h"
 
-#include <algorithm>
-#include <array>
 #include <limits>
 
-#include "platform/fonts/cp437_unicode.h"
+#include "platform/fonts/code_page_lookup.h"
 #include "platform/real/child/vterm_palette.h"
 #include "platform/real/code_page_text.h"
 
 namespace platform::real {
 
 namespace {
-
-struct CodePointCode {
-  char32_t code_point;
-  std::uint8_t code;
-};
-
-constexpr std::size_t code_point_slots =
-    fonts::cp437_unicode.size() *
-    std::tuple_size_v<decltype(fonts::CodePageCharacter::code_points)>;
-
-// Every code point the code page shows, sorted so that a cell's character is found by halving;
-// where two codes show the same code point, the lower one is found first.
-constexpr std::array<CodePointCode, code_point_slots> code_points_in_order = [] {
-  std::array<CodePointCode, code_point_slots> table{};
-  std::size_t slot = 0;
-  for (std::size_t code = 0; code < fonts::cp437_unicode.size(); ++code) {
-    for (char32_t code_point : fonts::cp437_unicode[code].code_points) {
-      table[slot++] = {code_point, static_cast<std::uint8_t>(code)};
-    }
-  }
-  std::sort(table.begin(), table.end(), [](const CodePointCode& a, const CodePointCode& b) {
-    return a.code_point != b.code_point ? a.code_point < b.code_point : a.code < b.code;
-  });
-  return table;
-}();
 
 constexpr std::uint8_t blink_bit = 0x80;
 
@@ -69,11 +42,7 @@ std::uint8_t nearest_colour_number(Rgb rgb) {
 std::uint8_t code_page_code_of(std::uint32_t code_point) {
   if (code_point == 0) return ' ';
   if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  const auto found = std::lower_bound(
-      code_points_in_order.begin(), code_points_in_order.end(), code_point,
-      [](const CodePointCode& entry, std::uint32_t wanted) { return entry.code_point < wanted; });
-  if (found == code_points_in_order.end() || found->code_point != code_point) return '?';
-  return found->code;
+  return fonts::code_showing(code_point, 0).value_or('?');
 }
 
 std::string rendition_of(std::uint8_t attribute) {
