@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/raster/picture_drawing.h"
 #include "platform/real/terminal/picture/chafa_encoding.h"
 
 namespace platform::real {
@@ -30,12 +31,7 @@ raster::Image flag_pixels(int width, int height) {
   raster::Image image(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::size_t at = image.offset(x, y);
-      const bool red = x < width / 4;
-      image.rgba[at] = 255;
-      image.rgba[at + 1] = red ? 0 : 255;
-      image.rgba[at + 2] = red ? 0 : 255;
-      image.rgba[at + 3] = 255;
+      raster::put_pixel(image, x, y, x < width / 4 ? Rgb{255, 0, 0} : Rgb{255, 255, 255});
     }
   }
   return image;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/raster/picture_drawing.h"
+
 namespace platform::real {
 namespace {
 
@@ -18,14 +20,7 @@ constexpr Rgb yellow = colour_rgb[14];
 raster::Image cell_of(const std::function<Rgb(int x, int y)>& colour_at) {
   raster::Image image(8, 8);
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const Rgb colour = colour_at(x, y);
-      const std::size_t at = image.offset(x, y);
-      image.rgba[at] = colour.red;
-      image.rgba[at + 1] = colour.green;
-      image.rgba[at + 2] = colour.blue;
-      image.rgba[at + 3] = 255;
-    }
+    for (int x = 0; x < 8; ++x) raster::put_pixel(image, x, y, colour_at(x, y));
   }
   return image;
 }
