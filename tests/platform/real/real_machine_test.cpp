@@ -13,9 +13,12 @@
 #include <thread>
 
 #include "platform/assertion.h"
+#include "redirected_handle.h"
 
 namespace platform::real {
 namespace {
+
+using testing::RedirectedHandle;
 
 // A tick source the test drives by hand: fire() runs one tick on the caller's thread.
 struct TickRecord {
@@ -182,21 +185,15 @@ TEST(RealMachine, StandardInputIsReadByLines) {
   const std::string text = "12-20-2026\r\n\nlast line without end";
   ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   close(pipe_ends[1]);
-  const int saved_stdin = dup(STDIN_FILENO);
-  dup2(pipe_ends[0], STDIN_FILENO);
-  close(pipe_ends[0]);
-  {
-    TickRecord record;
-    RealMachine machine(quiet_options(record));
-    EXPECT_FALSE(machine.stdin_is_console());
-    std::vector<std::string> lines;
-    std::string line;
-    while (machine.read_stdin_line(line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"12-20-2026", "", "last line without end"}));
-    EXPECT_FALSE(machine.read_stdin_line(line));
-  }
-  dup2(saved_stdin, STDIN_FILENO);
-  close(saved_stdin);
+  RedirectedHandle input(STDIN_FILENO, pipe_ends[0]);
+  TickRecord record;
+  RealMachine machine(quiet_options(record));
+  EXPECT_FALSE(machine.stdin_is_console());
+  std::vector<std::string> lines;
+  std::string line;
+  while (machine.read_stdin_line(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"12-20-2026", "", "last line without end"}));
+  EXPECT_FALSE(machine.read_stdin_line(line));
 }
 
 // A console that a program started without a terminal leaves alone.
@@ -243,11 +240,8 @@ TEST(RealMachine, AProgramStartedOnInputAtItsEndMeetsTheEnd) {
   char pattern[] = "/tmp/real_machine_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   setenv("RECORDER_OUTPUT", (std::string(pattern) + "/record.txt").c_str(), 1);
-  const int saved_stdin = dup(STDIN_FILENO);
-  const int null_device = open("/dev/null", O_RDONLY);
-  dup2(null_device, STDIN_FILENO);
-  close(null_device);
   {
+    RedirectedHandle input(STDIN_FILENO, open("/dev/null", O_RDONLY));
     TickRecord record;
     RealMachine machine(quiet_options(record));
     FixedConsole console;
@@ -255,8 +249,6 @@ TEST(RealMachine, AProgramStartedOnInputAtItsEndMeetsTheEnd) {
     EXPECT_EQ(machine.run_program(ARGV_RECORDER, "/C DATE\r", console), ProgramStart::started);
     EXPECT_TRUE(machine.stdin_ended());
   }
-  dup2(saved_stdin, STDIN_FILENO);
-  close(saved_stdin);
   unsetenv("RECORDER_OUTPUT");
   std::system((std::string("rm -rf ") + pattern).c_str());
 }

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
+#include "../redirected_handle.h"
 #include "greeting/system.h"
 #include "platform/real/real_machine.h"
 #include "window_test_support.h"
@@ -19,6 +15,7 @@ namespace platform::real {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::RedirectedHandle;
 
 // A tick source whose ticks the test fires by hand, from any thread.
 class HandTicks : public TickSource {
@@ -122,39 +119,6 @@ TEST_F(WindowMachineTest, ClosingTheWindowCallsBackFromTheWait) {
   EXPECT_EQ(machine_->wait(no_deadline), WaitEnd::key_press);
 }
 
-// One of the process's standard handles led to a file for as long as it lives, as a desktop
-// leads standard output to its session log.
-class HandleInFile {
- public:
-  HandleInFile(int fd, const std::string& name)
-      : fd_(fd),
-        path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)),
-        saved_(dup(fd)) {
-    const int file = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    dup2(file, fd_);
-    close(file);
-  }
-  ~HandleInFile() {
-    restore();
-    std::filesystem::remove(path_);
-  }
-  void restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, fd_);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string contents() const {
-    std::ifstream in(path_);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
- private:
-  int fd_;
-  std::filesystem::path path_;
-  int saved_;
-};
-
 std::unique_ptr<RealMachine> machine_with_window(const WindowSettings& window) {
   RealMachineOptions options;
   options.tick_source = std::make_unique<HandTicks>();
@@ -164,8 +128,8 @@ std::unique_ptr<RealMachine> machine_with_window(const WindowSettings& window) {
 }
 
 TEST(WindowConsole, TheWindowIsTheConsoleWhateverStandardOutputLeadsTo) {
-  HandleInFile session_log(STDOUT_FILENO, "session_log");
-  HandleInFile answers(STDIN_FILENO, "answers");
+  RedirectedHandle session_log(STDOUT_FILENO, "session_log");
+  RedirectedHandle answers(STDIN_FILENO, "answers");
   std::unique_ptr<RealMachine> machine = machine_with_window(use_offscreen_video());
   ASSERT_TRUE(machine->has_window_display());
   // The printed text is the window's to draw; a redirected standard input keeps its answers.
@@ -186,7 +150,7 @@ TEST(WindowConsole, TheWindowIsTheConsoleWhateverStandardOutputLeadsTo) {
 
 TEST(WindowConsole, WithoutADesktopNoWindowIsTriedAndOneLineSaysWhy) {
   unsetenv("SDL_VIDEODRIVER");
-  HandleInFile standard_error(STDERR_FILENO, "no_window_stderr");
+  RedirectedHandle standard_error(STDERR_FILENO, "no_window_stderr");
   std::unique_ptr<RealMachine> machine = machine_with_window(WindowSettings{});
   standard_error.restore();
   EXPECT_FALSE(machine->has_window_display());
@@ -202,7 +166,7 @@ TEST(WindowConsole, ADesktopThatDoesNotAnswerIsNoWindow) {
   WindowSettings unreachable;
   unreachable.x11_desktop = true;
   setenv("DISPLAY", ":4242", 1);
-  HandleInFile standard_error(STDERR_FILENO, "unreachable_stderr");
+  RedirectedHandle standard_error(STDERR_FILENO, "unreachable_stderr");
   std::unique_ptr<RealMachine> machine = machine_with_window(unreachable);
   standard_error.restore();
   unsetenv("DISPLAY");
