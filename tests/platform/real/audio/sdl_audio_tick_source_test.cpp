@@ -1,6 +1,5 @@
 #include "platform/real/audio/sdl_audio_tick_source.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -10,17 +9,15 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "../../../support/recorded_sound.h"
 #include "../../../support/sound_checks.h"
+#include "../redirected_handle.h"
 #include "platform/real/audio/sound_settings.h"
 #include "platform/sound/speaker_tuning.h"
 #include "thread_faults.h"
@@ -33,7 +30,7 @@ using testing::Done;
 using testing::Entry;
 using testing::Player;
 using testing::recording_file;
-using testing::scratch_path;
+using testing::RedirectedHandle;
 using testing::take_first_channel;
 
 TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
@@ -82,48 +79,16 @@ TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
   EXPECT_TRUE(reach.load());
 }
 
-// Standard error, redirected to a file for as long as it lives.
-class CapturedStderr {
- public:
-  CapturedStderr() : path_(scratch_path("captured_stderr.txt")) {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, STDERR_FILENO);
-    ::close(file);
-  }
-  ~CapturedStderr() {
-    restore();
-    std::filesystem::remove(path_);
-  }
-  std::string text() {
-    restore();
-    std::ifstream in(path_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-
-  std::filesystem::path path_;
-  int saved_ = -1;
-};
-
 TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
   // As on a headless machine: the audio library starts, then no device opens. libasound would
   // report that on standard error, over the drawn screen.
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   ::setenv("AUDIODEV", "greeting-no-such-device", 1);
-  CapturedStderr captured;
+  RedirectedHandle captured(STDERR_FILENO, "captured_stderr.txt");
   std::recursive_mutex tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
-  const std::string said = captured.text();
+  captured.restore();
+  const std::string said = captured.contents();
   ::unsetenv("AUDIODEV");
   EXPECT_EQ(source, nullptr);
   EXPECT_EQ(said, "");
