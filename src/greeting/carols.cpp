@@ -9,11 +9,15 @@ namespace {
 constexpr int numbers_thrown_away = 24;
 }
 
-void play_carol(System& system, int number) {
+void check_carol_number(int number) {
   // A number outside the table is a bad argument like any other, not a read past its end.
   if (number < 1 || number > carol_count) {
     host::raise_failure(host::failure::illegal_function_call);
   }
+}
+
+void play_carol(System& system, int number) {
+  check_carol_number(number);
   const Tune& tune = carol(number);
   for (std::size_t index = 0; index < tune.text_count(); ++index) {
     system.music.play(tune.text(index));
@@ -32,6 +36,13 @@ int draw_carol_number(System& system) {
 
 void play_random_carol(System& system) {
   play_carol(system, draw_carol_number(system));
+}
+
+void end_after_carol(System& system) {
+  system.clock.pause(1);
+  system.screen.set_screen_mode(0);
+  system.screen.clear();
+  host::end_run();
 }
 
 }  // namespace greeting

@@ -3,6 +3,7 @@
 #include "greeting/canada_day.h"
 #include "greeting/carols.h"
 #include "greeting/clock_checks.h"
+#include "greeting/countdown_band.h"
 #include "greeting/countdown_texts.h"
 #include "greeting/day_table.h"
 #include "screen/strings.h"
@@ -59,22 +60,16 @@ void run_greeting(System& system) {
   if (day < 3 || day > 26) host::end_run();
   const std::int16_t days_left = static_cast<std::int16_t>(25 - day_of_month(system));
 
-  screen.locate(23, 5);
-  screen.set_color(15, 4);
+  open_countdown_band(screen);
   print_countdown_text(system, day, days_left);
-  screen.print_text(screen::blank_string(countdown_band_end_column + 1 - screen.cursor_column()),
-                    true);
-  screen.set_color(7, 1);
+  close_countdown_band(screen);
 
   if (std::optional<int> number = carol_of_day(day)) {
     play_carol(system, *number);
   } else {
     play_random_carol(system);
   }
-  system.clock.pause(1);
-  screen.set_screen_mode(0);
-  screen.clear();
-  host::end_run();
+  end_after_carol(system);
 }
 
 }  // namespace greeting

@@ -1,0 +1,19 @@
+#include "greeting/countdown_band.h"
+
+#include "greeting/countdown_texts.h"
+#include "screen/strings.h"
+
+namespace greeting {
+
+void open_countdown_band(screen::Screen& screen) {
+  screen.locate(23, 5);
+  screen.set_color(15, 4);
+}
+
+void close_countdown_band(screen::Screen& screen) {
+  screen.print_text(screen::blank_string(countdown_band_end_column + 1 - screen.cursor_column()),
+                    true);
+  screen.set_color(7, 1);
+}
+
+}  // namespace greeting
