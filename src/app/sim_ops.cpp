@@ -40,12 +40,7 @@ struct OpArguments {
   std::optional<std::int32_t> long_integer(std::size_t index) const {
     std::optional<double> value = number(index);
     if (!value) return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
-          rounded <= std::numeric_limits<std::int32_t>::max())) {
-      host::raise_failure(host::failure::overflow);
-    }
-    return static_cast<std::int32_t>(rounded);
+    return host::round_to_long_integer(*value);
   }
   // A pixel coordinate as the screen takes it, in single precision; a number beyond the range
   // of single precision is an "Overflow" too.

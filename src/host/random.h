@@ -1,5 +1,7 @@
 // The random source: a 24-bit linear congruential generator, reseeded from the bit pattern of a
-// double, and the two conversions that turn its numbers into counts.
+// double; and the conversions that make a number whole: the floor that turns its numbers into
+// counts, and the rounding to a 16-bit or a 32-bit integer that every conversion of the program
+// goes through.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +35,9 @@ double floor_value(double x);
 // The nearest whole number, ties to the even one, as a signed 16-bit integer; a value outside that
 // range fails with "Overflow".
 std::int16_t round_to_integer(double x);
+// The same as a signed 32-bit integer: the conversion of the few values that are 32-bit (a pause's
+// seconds, a palette colour, a pixel coordinate before it keeps its low 16 bits, a figure's
+// number read from a variable).
+std::int32_t round_to_long_integer(double x);
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "screen/figure_reader.h"
 
-#include <cmath>
-
+#include "host/random.h"
 #include "host/run_end.h"
 #include "screen/graphics_coordinates.h"
 
@@ -11,16 +10,6 @@ namespace {
 
 [[noreturn]] void illegal_function_call() {
   host::raise_failure(host::failure::illegal_function_call);
-}
-
-// A variable's value made an integer by rounding to the nearest, halves to even; a value that no
-// integer of the arithmetic can hold is an overflow rather than a silent wrap of garbage.
-long long integer_of(double number) {
-  const double rounded = std::nearbyint(number);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
-    host::raise_failure(host::failure::overflow);
-  }
-  return static_cast<long long>(rounded);
 }
 
 }  // namespace
@@ -63,7 +52,10 @@ std::int16_t FigureReader::read_value(bool end_is_error) {
   if (end_is_error && !text.peek()) illegal_function_call();
   long long value = 0;
   if (const std::optional<double> referenced = text.read_number_reference()) {
-    value = integer_of(*referenced);
+    // A variable's value is made a 32-bit integer, so that one no integer of the arithmetic can
+    // hold is an "Overflow" rather than a silent wrap of garbage; the sign is applied after, in
+    // the wider arithmetic.
+    value = host::round_to_long_integer(*referenced);
   } else {
     // A ";" ends a number, also one of no digits at all ("U;" is a move of 0); a "," stays.
     const host::DigitRun digits = text.read_digits();

@@ -12,4 +12,5 @@ add_library(screen_graphics
   ${CMAKE_CURRENT_LIST_DIR}/figure_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/figure.cpp
 )
-target_link_libraries(screen_graphics PUBLIC platform host_run_end)
+# The 32-bit rounding of coordinates and figure numbers is the host's, beside its 16-bit one.
+target_link_libraries(screen_graphics PUBLIC platform host_services)

@@ -1,19 +1,11 @@
 #include "screen/graphics_coordinates.h"
 
-#include <cmath>
-
-#include "host/run_end.h"
+#include "host/random.h"
 
 namespace screen {
 
 std::int16_t to_pixel(float value) {
-  // nearbyint rounds in the current mode, which is to the nearest with halves to even unless a
-  // caller changed it; the program never does.
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
-    host::raise_failure(host::failure::overflow);
-  }
-  const auto whole = static_cast<std::int64_t>(rounded);
+  const std::int32_t whole = host::round_to_long_integer(static_cast<double>(value));
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(whole & 0xFFFF));
 }
 

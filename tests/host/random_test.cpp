@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "../support/run_end_support.h"
 #include "host/run_end.h"
 
 namespace host {
@@ -76,6 +79,23 @@ TEST(Conversions, OutOfRangeIsOverflow) {
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.number, std::optional<std::uint16_t>(failure::overflow));
     }
+  }
+}
+
+TEST(Conversions, TheLongIntegerRoundsToEvenWithinThirtyTwoBits) {
+  const std::pair<double, std::int32_t> rounding[] = {
+      {2.5, 2},
+      {-3.5, -4},
+      {2'147'483'647.0, 2'147'483'647},
+      {-2'147'483'648.5, -2'147'483'647 - 1},  // the tie goes to the even end of the range
+      {70'000.4, 70'000},
+  };
+  for (auto [x, expected] : rounding) EXPECT_EQ(round_to_long_integer(x), expected) << x;
+  for (double x :
+       {2'147'483'647.5, -2'147'483'649.0, 1e12, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(support::failure_of([x] { round_to_long_integer(x); }),
+              std::optional<std::uint16_t>(failure::overflow))
+        << x;
   }
 }
 
