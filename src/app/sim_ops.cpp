@@ -31,7 +31,7 @@ struct OpArguments {
   }
   // The operations' integers are 16-bit: a number becomes one as every such conversion of the
   // program does, rounded, and "Overflow" beyond the range.
-  std::optional<int> integer(std::size_t index) const {
+  std::optional<std::int16_t> integer(std::size_t index) const {
     std::optional<double> value = number(index);
     if (!value) return std::nullopt;
     return host::round_to_integer(*value);
@@ -106,16 +106,14 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"print_integer", false, 1, 1,
        [](greeting::System& s, const OpArguments& a) {
-         // The value becomes the operation's 16-bit integer as every such conversion of the
-         // program does: rounded, and "Overflow" beyond the range.
-         s.screen.print_integer(host::round_to_integer(*a.number(0)));
+         s.screen.print_integer(*a.integer(0));
          return none();
        }},
       {"cursor_column", false, 0, 0,
        [](greeting::System& s, const OpArguments&) { return Json(s.screen.cursor_column()); }},
       {"blank_string", false, 1, 1,
        [](greeting::System&, const OpArguments& a) {
-         return Json(screen::blank_string(static_cast<std::int16_t>(*a.integer(0))));
+         return Json(screen::blank_string(*a.integer(0)));
        }},
       {"set_screen_mode", false, 0, 4,
        [](greeting::System& s, const OpArguments& a) {
@@ -140,9 +138,7 @@ const std::vector<OpEntry>& op_table() {
        }},
       {"draw_line", false, 4, 4,
        [](greeting::System& s, const OpArguments& a) {
-         s.screen.draw_line(
-             static_cast<std::int16_t>(*a.integer(0)), static_cast<std::int16_t>(*a.integer(1)),
-             static_cast<std::int16_t>(*a.integer(2)), static_cast<std::int16_t>(*a.integer(3)));
+         s.screen.draw_line(*a.integer(0), *a.integer(1), *a.integer(2), *a.integer(3));
          return none();
        }},
       {"draw_figure", true, 0, 0,
