@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/calendar.h"
+#include "platform/dos_shell/clock_entry.h"
 
 namespace app {
 namespace {
@@ -21,9 +22,7 @@ bool parse_date(const std::string& text, platform::LocalTime& time) {
       !parse_number(text.substr(6, 4), year) || !platform::valid_date(year, month, day)) {
     return false;
   }
-  time.year = year;
-  time.month = month;
-  time.day = day;
+  time = platform::dos_shell::with_date(time, {year, month, day});
   return true;
 }
 
@@ -44,10 +43,7 @@ bool parse_time(const std::string& text, platform::LocalTime& time) {
       second < 0 || hundredths < 0) {
     return false;
   }
-  time.hour = hour;
-  time.minute = minute;
-  time.second = second;
-  time.hundredths = hundredths;
+  time = platform::dos_shell::with_time_of_day(time, {hour, minute, second, hundredths});
   return true;
 }
 

@@ -34,9 +34,7 @@ bool set_date(const std::string& text, platform::LocalTime& clock) {
   std::optional<platform::CivilDate> date = platform::dos_shell::parse_date_entry(text);
   if (!date) date = platform::dos_shell::parse_date_entry(text + "-" + std::to_string(clock.year));
   if (!date) return false;
-  clock.year = date->year;
-  clock.month = date->month;
-  clock.day = date->day;
+  clock = platform::dos_shell::with_date(clock, *date);
   return true;
 }
 
@@ -45,10 +43,7 @@ bool set_time(const std::string& text, platform::LocalTime& clock) {
   const std::optional<platform::dos_shell::TimeOfDay> time =
       platform::dos_shell::parse_time_entry(text);
   if (!time) return false;
-  clock.hour = time->hour;
-  clock.minute = time->minute;
-  clock.second = time->second;
-  clock.hundredths = time->hundredths;
+  clock = platform::dos_shell::with_time_of_day(clock, *time);
   return true;
 }
 

@@ -23,11 +23,7 @@ CommandEnd run_date_command(ShellContext& shell) {
     }
     // The clock is read again now, after the user's answer, so the time of day is not set back
     // by however long the answer took.
-    LocalTime now = shell.machine.local_now();
-    now.year = date->year;
-    now.month = date->month;
-    now.day = date->day;
-    shell.machine.set_local_time(now);
+    shell.machine.set_local_time(with_date(shell.machine.local_now(), *date));
     return CommandEnd::finished;
   }
 }
@@ -47,12 +43,7 @@ CommandEnd run_time_command(ShellContext& shell) {
     }
     // The date is read at the moment of setting, so an answer typed across midnight keeps the
     // new day.
-    LocalTime now = shell.machine.local_now();
-    now.hour = time->hour;
-    now.minute = time->minute;
-    now.second = time->second;
-    now.hundredths = time->hundredths;
-    shell.machine.set_local_time(now);
+    shell.machine.set_local_time(with_time_of_day(shell.machine.local_now(), *time));
     return CommandEnd::finished;
   }
 }

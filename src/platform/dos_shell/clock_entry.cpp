@@ -92,6 +92,21 @@ std::optional<TimeOfDay> parse_time_entry(std::string_view text) {
   return time;
 }
 
+LocalTime with_date(LocalTime time, const CivilDate& date) {
+  time.year = date.year;
+  time.month = date.month;
+  time.day = date.day;
+  return time;
+}
+
+LocalTime with_time_of_day(LocalTime time, const TimeOfDay& time_of_day) {
+  time.hour = time_of_day.hour;
+  time.minute = time_of_day.minute;
+  time.second = time_of_day.second;
+  time.hundredths = time_of_day.hundredths;
+  return time;
+}
+
 std::string current_date_text(const LocalTime& now) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%02d-%02d-%04d", now.month, now.day, now.year);

@@ -1,4 +1,5 @@
-// Reading a date or a time of day as the user types it, and showing the clock's current values.
+// Reading a date or a time of day as the user types it, putting one into a clock value, and
+// showing the clock's current values.
 #pragma once
 
 #include <optional>
@@ -31,6 +32,11 @@ std::optional<CivilDate> parse_date_entry(std::string_view text);
 // Hours, then optionally ":" minutes, ":" seconds and "." hundredths, on the 24-hour clock; the
 // parts left out are 0. One digit after the "." is tenths. No result when invalid.
 std::optional<TimeOfDay> parse_time_entry(std::string_view text);
+
+// `time` with its date, or its time of day, set to the one given and the rest kept: what setting
+// the clock to an entry, or an option, does.
+LocalTime with_date(LocalTime time, const CivilDate& date);
+LocalTime with_time_of_day(LocalTime time, const TimeOfDay& time_of_day);
 
 // "Sun 12-20-2026": the weekday's three letters and the date.
 std::string current_date_text(const LocalTime& now);

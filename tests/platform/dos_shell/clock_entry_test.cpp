@@ -74,5 +74,11 @@ TEST(CurrentValues, DateShowsItsWeekdayAndTimeItsHundredths) {
   for (const auto& [now, text] : times) EXPECT_EQ(current_time_text(now), text);
 }
 
+TEST(ClockValue, ADateOrATimeOfDaySetsItsOwnPartsAndKeepsTheRest) {
+  const LocalTime start{2026, 12, 20, 10, 30, 45, 67};
+  EXPECT_EQ(with_date(start, CivilDate{1999, 1, 5}), (LocalTime{1999, 1, 5, 10, 30, 45, 67}));
+  EXPECT_EQ(with_time_of_day(start, TimeOfDay{9, 0, 0, 0}), (LocalTime{2026, 12, 20, 9, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace platform::dos_shell
