@@ -73,11 +73,12 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   cli.require_subcommand(1, 1);
   cli.set_version_flag("--version", std::string("greeting-sim ") + GREETING_VERSION);
   cli.footer("run and ops take the same options: greeting-sim run --help lists them.");
-  std::string date = "12-20-2026", time = "10:00:00.00", display = "vga", stdin_file;
-  std::string max_seconds = "900";
+  // An option left out leaves the simulated machine's own default in place.
+  std::optional<std::string> date, time, display, max_seconds;
+  std::string stdin_file;
   std::vector<std::string> keys, environment;
-  int text_width = 80, cursor_row = 1;
   SimOptions options;
+  platform::sim::SimConfig& config = options.config;
 
   auto add_common = [&](CLI::App* command) {
     command->add_option("--date", date, "the clock's date at start")->option_text("MM-DD-YYYY");
@@ -93,10 +94,10 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     command->add_option("--display", display, "the display class")
         ->check(CLI::IsMember({"vga", "ega", "mcga", "cga", "mono"}))
         ->option_text("vga|ega|mcga|cga|mono");
-    command->add_option("--text-width", text_width, "the text mode's width at start")
+    command->add_option("--text-width", config.text_mode.width, "the text mode's width at start")
         ->check(CLI::IsMember({40, 80}))
         ->option_text("80|40");
-    command->add_option("--cursor-row", cursor_row, "the cursor's row at start")
+    command->add_option("--cursor-row", config.text_mode.cursor_row, "the cursor's row at start")
         ->check(CLI::Range(1, 25))
         ->option_text("1-25");
     command->add_option("--env", environment, "an environment entry; repeatable")
@@ -141,13 +142,12 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   }
 
   options.whole_run = run->parsed();
-  platform::sim::SimConfig& config = options.config;
-  if (!parse_date(date, config.start)) {
-    error = "--date wants a real date as MM-DD-YYYY: " + date;
+  if (date && !parse_date(*date, config.start)) {
+    error = "--date wants a real date as MM-DD-YYYY: " + *date;
     return std::nullopt;
   }
-  if (!parse_time(time, config.start)) {
-    error = "--time wants HH:MM:SS or HH:MM:SS.hh: " + time;
+  if (time && !parse_time(*time, config.start)) {
+    error = "--time wants HH:MM:SS or HH:MM:SS.hh: " + *time;
     return std::nullopt;
   }
   for (const std::string& text : keys) {
@@ -174,10 +174,8 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
       {"cga", platform::DisplayClass::cga},
       {"mono", platform::DisplayClass::mono}};
   for (auto [name, display_class] : classes) {
-    if (name == display) config.display = display_class;
+    if (display && *display == name) config.display = display_class;
   }
-  config.text_mode.width = text_width;
-  config.text_mode.cursor_row = cursor_row;
   for (const std::string& entry : environment) {
     if (entry.find('=') == std::string::npos) {
       error = "--env wants NAME=VALUE: " + entry;
@@ -185,14 +183,16 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     }
   }
   config.environment = environment;
-  // Above 0: a run needs some time to stand still in.
-  std::optional<double> limit = parse_seconds(max_seconds);
-  if (!limit || *limit == 0) {
-    error = "--max-seconds wants seconds above 0 and at most " + longest_virtual_text + ": " +
-            max_seconds;
-    return std::nullopt;
+  if (max_seconds) {
+    // Above 0: a run needs some time to stand still in.
+    std::optional<double> limit = parse_seconds(*max_seconds);
+    if (!limit || *limit == 0) {
+      error = "--max-seconds wants seconds above 0 and at most " + longest_virtual_text + ": " +
+              *max_seconds;
+      return std::nullopt;
+    }
+    config.max_seconds = *limit;
   }
-  config.max_seconds = *limit;
   for (const std::string& op : options.ops) {
     if (std::optional<std::string> reason = check_op(op)) {
       error = *reason;
