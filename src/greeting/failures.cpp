@@ -5,6 +5,11 @@
 
 namespace greeting {
 
+namespace {
+// Written where the cursor stands when Ctrl+Break ends the run.
+constexpr std::string_view break_mark = "*Break*";
+}  // namespace
+
 std::string Failures::report_line(const host::RunEnd& end) {
   std::string line(host::failure_message(end.number));
   line += " in ";
@@ -18,17 +23,19 @@ std::string Failures::report_line(const host::RunEnd& end) {
 int Failures::finish(const host::RunEnd& end) {
   platform::KeyboardBuffer& keyboard = machine_.keyboard();
   switch (end.kind) {
-    case host::RunEnd::Kind::failure:
+    case host::RunEnd::Kind::failure: {
+      const std::string line = report_line(end);
       screen_.line_end();
-      write_characters(report_line(end));
+      write_characters(line);
       screen_.line_end();
-      keep_on_console(report_line(end));
+      keep_on_console(line);
       break;
+    }
     case host::RunEnd::Kind::break_key:
       keyboard.flush();
       keyboard.clear_break();
-      write_characters("*Break*");
-      keep_on_console("*Break*");
+      write_characters(break_mark);
+      keep_on_console(break_mark);
       break;
     case host::RunEnd::Kind::normal:
       break;
