@@ -176,8 +176,8 @@ void GraphicsScreen::scroll_cell_rows(int first_row, int last_row) {
     return pixels_.begin() + static_cast<std::ptrdiff_t>(index(0, (cell_row - 1) * cell_pixels));
   };
   std::copy(row_start(first_row + 1), row_start(last_row + 1), row_start(first_row));
+  // Clearing the freed row paints it, which marks the screen changed for the copy too.
   clear_cell_rows(last_row, last_row);
-  changed_ = true;
 }
 
 platform::GraphicsFrame GraphicsScreen::frame() const {
