@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_text.h"
 #include "app/simulation.h"
 #include "platform/sim/record_formats.h"
 
@@ -38,12 +39,6 @@ inline const platform::TextFrame& text_frame(const platform::Frame& frame) {
   return std::get<platform::TextFrame>(frame);
 }
 
-inline std::string row_text(const platform::TextFrame& frame, int row) {
-  std::string text;
-  for (int column = 1; column <= frame.width; ++column) {
-    text += static_cast<char>(frame.cell(row, column).character);
-  }
-  return text;
-}
+using support::row_text;
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/frame_text.h"
 #include "greeting/main_sequence.h"
 #include "platform/sim/simulated_machine.h"
 
@@ -22,14 +23,6 @@ struct SimulatedRun {
   platform::sim::SimulatedMachine machine;
   greeting::System system;
 };
-
-std::string row_text(const platform::TextFrame& frame, int row) {
-  std::string text;
-  for (int column = 1; column <= frame.width; ++column) {
-    text += static_cast<char>(frame.cell(row, column).character);
-  }
-  return text;
-}
 
 // 19 December is the day of carol 12, Deck the Halls.
 constexpr platform::LocalTime deck_the_halls_day{2026, 12, 19, 10, 0, 0, 0};
@@ -65,7 +58,7 @@ TEST(OneCarol, TheTitleStandsInTheCountdownBandWhileTheCarolPlays) {
   // From column 5: the title with its two leading blanks, then blanks to the end of the row.
   std::string row = "      Carol 12: Deck the Halls";
   row.resize(80, ' ');
-  EXPECT_EQ(row_text(*shown, 23), row);
+  EXPECT_EQ(support::row_text(*shown, 23), row);
   for (int column = 1; column <= 80; ++column) {
     SCOPED_TRACE(column);
     const bool in_band = column >= 5 && column <= 74;

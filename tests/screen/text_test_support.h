@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/frame_text.h"
 #include "../support/run_end_support.h"
 #include "host/run_end.h"
 #include "platform/frames.h"
@@ -30,13 +31,8 @@ inline std::string row_text(const TextScreen& text, int row, int first = 1,
   return characters;
 }
 
-inline std::string row_text(const platform::TextFrame& frame, int row) {
-  std::string characters;
-  for (int column = 1; column <= frame.width; ++column) {
-    characters += static_cast<char>(frame.cell(row, column).character);
-  }
-  return characters;
-}
+// And of a row of a presented frame.
+using support::row_text;
 
 // Writes a different letter into every cell of each row, so that a moved row can be recognised.
 inline void mark_rows(TextScreen& text) {
