@@ -1,14 +1,33 @@
 // Whole runs on the simulated machine for the tests: options in, the simulation out.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/frame_text.h"
+#include "app/sim_options.h"
 #include "app/simulation.h"
 #include "platform/sim/record_formats.h"
 
 namespace e2e {
+
+// greeting-sim's options read from `words`, the arguments after its name, as greeting-sim reads
+// them; `exit_now` tells whether they asked for the help or the version.
+inline std::optional<app::SimOptions> parse_arguments(std::vector<std::string> words,
+                                                      std::string& error, bool& exit_now) {
+  std::string program = "greeting-sim";
+  std::vector<char*> argv{program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  return app::parse_sim_options(static_cast<int>(argv.size()), argv.data(), error, exit_now);
+}
+
+inline std::optional<app::SimOptions> parse_arguments(std::vector<std::string> words,
+                                                      std::string& error) {
+  bool exit_now = false;
+  return parse_arguments(std::move(words), error, exit_now);
+}
 
 inline app::SimOptions options_on(const std::string& date, const std::string& time = "10:00:00") {
   app::SimOptions options;

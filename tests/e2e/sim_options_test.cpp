@@ -8,25 +8,20 @@
 
 #include "app/sim_ops.h"
 #include "app/simulation.h"
+#include "run_helpers.h"
 
 namespace app {
 namespace {
 
-std::optional<SimOptions> parse(std::vector<std::string> words, std::string& error) {
-  std::vector<char*> argv;
-  static std::string program = "greeting-sim";
-  argv.push_back(program.data());
-  for (std::string& word : words) argv.push_back(word.data());
-  bool exit_now = false;
-  return parse_sim_options(static_cast<int>(argv.size()), argv.data(), error, exit_now);
-}
+using e2e::parse_arguments;
 
 TEST(SimOptions, ReadsTheMachine) {
   std::string error;
-  auto options = parse({"run", "--date", "07-01-2026", "--time", "00:00:54.50", "--keys",
-                        "3:12-20-2026{enter}", "--display", "cga", "--text-width", "40",
-                        "--cursor-row", "25", "--env", "COMSPEC=/bin/true", "--max-seconds", "20"},
-                       error);
+  auto options =
+      parse_arguments({"run", "--date", "07-01-2026", "--time", "00:00:54.50", "--keys",
+                       "3:12-20-2026{enter}", "--display", "cga", "--text-width", "40",
+                       "--cursor-row", "25", "--env", "COMSPEC=/bin/true", "--max-seconds", "20"},
+                      error);
   ASSERT_TRUE(options.has_value()) << error;
   const platform::sim::SimConfig& config = options->config;
   EXPECT_TRUE(options->whole_run);
@@ -77,16 +72,16 @@ TEST(SimOptions, RefusesWhatCannotBeRun) {
   };
   for (const std::vector<std::string>& words : bad) {
     std::string error;
-    EXPECT_FALSE(parse(words, error).has_value()) << words.back();
+    EXPECT_FALSE(parse_arguments(words, error).has_value()) << words.back();
     EXPECT_FALSE(error.empty()) << words.back();
   }
 }
 
 TEST(SimOptions, OptionsBeforeTheOpsTakeOneValueEach) {
   std::string error;
-  auto options = parse({"ops", "--keys", "1:x", "--env", "A=1", "print_text hi", "locate 0 1",
-                        "--keys", "2:y", "--max-seconds", "1000000000"},
-                       error);
+  auto options = parse_arguments({"ops", "--keys", "1:x", "--env", "A=1", "print_text hi",
+                                  "locate 0 1", "--keys", "2:y", "--max-seconds", "1000000000"},
+                                 error);
   ASSERT_TRUE(options.has_value()) << error;
   EXPECT_EQ(options->ops, (std::vector<std::string>{"print_text hi", "locate 0 1"}));
   ASSERT_EQ(options->config.keys.size(), 2u);
@@ -109,11 +104,8 @@ TEST(SimOptions, HelpAndVersionAnswerAndEndTheProgram) {
     SCOPED_TRACE(words.front());
     std::string error;
     bool exit_now = false;
-    std::vector<std::string> copies = words;
-    std::vector<char*> argv{const_cast<char*>("greeting-sim")};
-    for (std::string& word : copies) argv.push_back(word.data());
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(parse_sim_options(static_cast<int>(argv.size()), argv.data(), error, exit_now));
+    EXPECT_FALSE(parse_arguments(words, error, exit_now));
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(exit_now);
     EXPECT_TRUE(error.empty());
@@ -127,13 +119,13 @@ TEST(SimOptions, StandardInputIsReadUpToABound) {
   const std::string small = std::string(folder) + "/answers.txt";
   std::ofstream(small) << "12-20-2026\n";
   std::string error;
-  auto options = parse({"run", "--stdin", small}, error);
+  auto options = parse_arguments({"run", "--stdin", small}, error);
   ASSERT_TRUE(options.has_value()) << error;
   EXPECT_EQ(options->config.stdin_text, "12-20-2026\n");
   // A stream without end is refused with a reason instead of filling memory, and so is what
   // cannot be read at all.
   for (const std::string& path : {std::string("/dev/zero"), std::string(folder)}) {
-    EXPECT_FALSE(parse({"run", "--stdin", path}, error).has_value()) << path;
+    EXPECT_FALSE(parse_arguments({"run", "--stdin", path}, error).has_value()) << path;
     EXPECT_NE(error.find("--stdin"), std::string::npos) << error;
   }
   std::filesystem::remove_all(folder);

@@ -161,14 +161,9 @@ TEST(Tunes, TheComparisonFindsAWrongNoteARestOutOfPlaceAndAWrongLength) {
 TEST(Tunes, GreetingSimWritesTheNotesOfEveryCallOfPlay) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("greeting-notes-" + std::to_string(::getpid()));
-  std::vector<std::string> words = {"greeting-sim", "ops",     "play_carol 7",
-                                    "pause 9",      "--notes", file.string()};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
   std::string error;
-  bool exit_now = false;
   const std::optional<app::SimOptions> options =
-      app::parse_sim_options(static_cast<int>(argv.size()), argv.data(), error, exit_now);
+      parse_arguments({"ops", "play_carol 7", "pause 9", "--notes", file.string()}, error);
   ASSERT_TRUE(options.has_value()) << error;
   const app::Simulation simulation = app::simulate(*options);
   EXPECT_EQ(app::write_outputs(*options, simulation), std::nullopt);
