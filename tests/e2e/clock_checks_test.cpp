@@ -5,8 +5,6 @@
 namespace e2e {
 namespace {
 
-using platform::sim::parse_key_script;
-
 // The first frame for which `holds` is true.
 template <typename Predicate>
 const platform::TextFrame* first_frame(const app::Simulation& simulation, Predicate holds) {
@@ -33,8 +31,7 @@ constexpr std::string_view date_request =
 constexpr std::string_view time_request = "Please set the correct time on your computer.";
 
 TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
-  app::SimOptions options = options_on("01-01-1980");
-  options.config.keys.push_back({3.0, *parse_key_script("12-20-2026{enter}")});
+  app::SimOptions options = with_keys(options_on("01-01-1980"), {{3.0, "12-20-2026{enter}"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   const auto& frames = simulation.machine->frames();
@@ -73,9 +70,8 @@ TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
 }
 
 TEST(ClockChecks, EnterAloneBringsTheRequestAgainOnARedScreen) {
-  app::SimOptions options = options_on("01-01-1980");
-  options.config.keys.push_back({3.0, *parse_key_script("{enter}")});
-  options.config.keys.push_back({12.0, *parse_key_script("1-2-1990{enter}")});
+  app::SimOptions options =
+      with_keys(options_on("01-01-1980"), {{3.0, "{enter}"}, {12.0, "1-2-1990{enter}"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   const platform::TextFrame* again = first_frame(simulation, [](const platform::TextFrame& f) {
@@ -86,8 +82,8 @@ TEST(ClockChecks, EnterAloneBringsTheRequestAgainOnARedScreen) {
 }
 
 TEST(ClockChecks, TimeRequestOnAGreenScreenWithOutputRightUnderIt) {
-  app::SimOptions options = options_on("12-20-2026", "00:00:10");
-  options.config.keys.push_back({3.0, *parse_key_script("10:00{enter}")});
+  app::SimOptions options =
+      with_keys(options_on("12-20-2026", "00:00:10"), {{3.0, "10:00{enter}"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   const platform::TextFrame* request = first_frame(
@@ -127,9 +123,8 @@ TEST(ClockChecks, WhenTheTestsDoNotHoldNothingIsShown) {
 }
 
 TEST(ClockChecks, DateComesFirstThenTheTimeRequestClearsItToGreen) {
-  app::SimOptions options = options_on("01-01-1980", "00:00:05");
-  options.config.keys.push_back({3.0, *parse_key_script("06-01-1995{enter}")});
-  options.config.keys.push_back({12.0, *parse_key_script("9:00{enter}")});
+  app::SimOptions options = with_keys(options_on("01-01-1980", "00:00:05"),
+                                      {{3.0, "06-01-1995{enter}"}, {12.0, "9:00{enter}"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   bool date_seen = false, time_after_date = false;
@@ -156,11 +151,9 @@ bool any_frame_shows(const app::Simulation& simulation, std::string_view text) {
 }
 
 TEST(ClockChecks, ABreakInThePauseIsTheProgramsNotTheCommands) {
-  app::SimOptions options = options_on("01-01-1980");
   // Ctrl+Break in the pause after the jingle, then the date typed at the command's prompt.
-  options.config.keys.push_back({1.5, *parse_key_script("{break}")});
-  options.config.keys.push_back({3.0, *parse_key_script("12-20-2026{enter}")});
-  options.config.keys.push_back({60.0, *parse_key_script("x")});
+  app::SimOptions options = with_keys(options_on("01-01-1980"),
+                                      {{1.5, "{break}"}, {3.0, "12-20-2026{enter}"}, {60.0, "x"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   // The command read its answer untouched by the break...
@@ -175,10 +168,8 @@ TEST(ClockChecks, ABreakInThePauseIsTheProgramsNotTheCommands) {
 }
 
 TEST(ClockChecks, ABreakAtThePromptIsTheCommandsAndTheEarlierOneStillEndsTheRun) {
-  app::SimOptions options = options_on("01-01-1980");
-  options.config.keys.push_back({1.5, *parse_key_script("{break}")});
-  options.config.keys.push_back({10.0, *parse_key_script("{break}")});
-  options.config.keys.push_back({60.0, *parse_key_script("x")});
+  app::SimOptions options =
+      with_keys(options_on("01-01-1980"), {{1.5, "{break}"}, {10.0, "{break}"}, {60.0, "x"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   // The second break ends the command with its "^C"; the first ends the run at the jingle of the
@@ -227,9 +218,8 @@ TEST(ClockChecks, ARequestWhoseInputHasEndedEndsTheRun) {
 }
 
 TEST(ClockChecks, KeyDuringTheFirstPauseIsTheAnswersFirstCharacter) {
-  app::SimOptions options = options_on("01-01-1980");
   // The jingle lasts about 1.35 s; the pause follows it, and the date is typed from then on.
-  options.config.keys.push_back({1.5, *parse_key_script("1-5-1999{enter}")});
+  app::SimOptions options = with_keys(options_on("01-01-1980"), {{1.5, "1-5-1999{enter}"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   EXPECT_NE(first_frame(simulation,

@@ -28,8 +28,7 @@ std::string trimmed(std::string text) {
 }
 
 TEST(Failures, ReportOnTheConsoleThenTheKeyWait) {
-  app::SimOptions options = ops({"print_text abc", "set_color 32"});
-  options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
+  app::SimOptions options = with_keys(ops({"print_text abc", "set_color 32"}), {{1.0, "x"}});
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);
@@ -54,8 +53,7 @@ TEST(Failures, ReportOnTheConsoleThenTheKeyWait) {
 }
 
 TEST(Failures, KeyTypedBeforeThePromptDoesNotCount) {
-  app::SimOptions options = ops({"pause 1", "set_color 32"});
-  options.config.keys.push_back({0.1, *platform::sim::parse_key_script("a")});
+  app::SimOptions options = with_keys(ops({"pause 1", "set_color 32"}), {{0.1, "a"}});
   options.config.max_seconds = 30;
   app::Simulation simulation = app::simulate(options);
   EXPECT_TRUE(simulation.timed_out);  // the only key was typed before the failure
@@ -83,10 +81,9 @@ TEST(Failures, RedirectedInputAlsoSkipsTheWait) {
 }
 
 TEST(Failures, BreakWritesItsMarkAtTheCursorThenWaits) {
-  app::SimOptions options = ops({"print_text abc", "play c", "end_run"});
   // Not a carol here: "play" is a check point even for one note.
-  options.config.keys.push_back({0.0, *platform::sim::parse_key_script("{break}")});
-  options.config.keys.push_back({2.0, *platform::sim::parse_key_script("y")});
+  app::SimOptions options =
+      with_keys(ops({"print_text abc", "play c", "end_run"}), {{0.0, "{break}"}, {2.0, "y"}});
   options.ops = {"print_text abc", "pause 1", "play c"};
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);

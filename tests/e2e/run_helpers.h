@@ -1,14 +1,17 @@
 // Whole runs on the simulated machine for the tests: options in, the simulation out.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "../support/frame_text.h"
 #include "app/sim_options.h"
 #include "app/simulation.h"
+#include "platform/sim/key_script.h"
 #include "platform/sim/record_formats.h"
 
 namespace e2e {
@@ -39,6 +42,22 @@ inline app::SimOptions options_on(const std::string& date, const std::string& ti
   options.config.start.hour = std::stoi(time.substr(0, 2));
   options.config.start.minute = std::stoi(time.substr(3, 2));
   options.config.start.second = std::stoi(time.substr(6, 2));
+  return options;
+}
+
+// Keys typed from a virtual second on, one a clock tick, written as greeting-sim's --keys takes
+// them.
+struct TypedKeys {
+  double from_seconds = 0;
+  std::string_view keys;
+};
+
+// `options` with each of `typed`, in order, added to the keys its machine is given.
+inline app::SimOptions with_keys(app::SimOptions options, std::initializer_list<TypedKeys> typed) {
+  for (const TypedKeys& entry : typed) {
+    options.config.keys.push_back(
+        {entry.from_seconds, platform::sim::parse_key_script(entry.keys).value()});
+  }
   return options;
 }
 
