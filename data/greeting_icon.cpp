@@ -6,9 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "devices/png/png_file.h"
+#include "devices/raster/raster.h"
 #include "platform/frames.h"
-#include "platform/raster/png_file.h"
-#include "platform/raster/raster.h"
 
 namespace {
 
@@ -21,20 +21,20 @@ constexpr int icon_pixels = 2 * cell_pixels;
 constexpr int sizes[] = {32, 64, 128, 256};
 
 // The screen with the note in the second cell of the second row.
-platform::raster::Image note_screen() {
+devices::raster::Image note_screen() {
   platform::TextFrame frame;
   frame.width = 40;
   frame.cells.assign(platform::TextFrame::rows * frame.width, {' ', yellow_on_blue});
   frame.cells[frame.width + 1] = {double_note, yellow_on_blue};
-  return platform::raster::rasterize(frame, true);
+  return devices::raster::rasterize(frame, true);
 }
 
 // The note's cell and the half cell around it, enlarged to `size` pixels square, every pixel
 // copied.
-platform::raster::Image icon(const platform::raster::Image& screen, int size) {
-  platform::raster::Image image(size, size);
-  const int left = platform::raster::border_pixels + cell_pixels / 2;
-  const int top = platform::raster::border_pixels + cell_pixels / 2;
+devices::raster::Image icon(const devices::raster::Image& screen, int size) {
+  devices::raster::Image image(size, size);
+  const int left = devices::raster::border_pixels + cell_pixels / 2;
+  const int top = devices::raster::border_pixels + cell_pixels / 2;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const std::size_t from =
@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: greeting-icon DIR\n";
     return 2;
   }
-  const platform::raster::Image screen = note_screen();
+  const devices::raster::Image screen = note_screen();
   for (int size : sizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / name;
     std::filesystem::create_directories(folder);
     if (std::optional<std::string> error =
-            platform::raster::write_png((folder / "greeting.png").string(), icon(screen, size))) {
+            devices::png::write_png((folder / "greeting.png").string(), icon(screen, size))) {
       std::cerr << "greeting-icon: " << *error << "\n";
       return 1;
     }

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <chafa.h>
 
+#include "devices/raster/raster.h"
 #include "greeting/canada_day.h"
 #include "host/variables.h"
-#include "platform/raster/raster.h"
 #include "platform/real/terminal/picture/chafa_encoding.h"
 #include "platform/real/terminal/picture/geometry.h"
 #include "platform/sim/simulated_machine.h"
@@ -17,16 +17,16 @@ namespace {
 
 using namespace platform::real;
 
-platform::raster::Image canada_day_pixels() {
+devices::raster::Image canada_day_pixels() {
   platform::sim::SimulatedMachine machine{platform::sim::SimConfig{}};
   host::Variables variables;
   screen::Screen screen(machine, variables);
   greeting::draw_canada_day_picture(screen);
-  return platform::raster::rasterize(screen.take_frame(), true);
+  return devices::raster::rasterize(screen.take_frame(), true);
 }
 
 void EncodeSixels(benchmark::State& state) {
-  const platform::raster::Image image = shaped_image(canada_day_pixels(), 1);
+  const devices::raster::Image image = shaped_image(canada_day_pixels(), 1);
   // No environment: a sixel picture's bytes do not depend on the terminal's name.
   PixelEncoder encoder({});
   // Chafa's default is a thread for each core; the program's one thread comes back after.

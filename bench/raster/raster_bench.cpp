@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/raster/png_file.h"
-#include "platform/raster/raster.h"
+#include "devices/png/png_file.h"
+#include "devices/raster/raster.h"
 
 namespace {
 
@@ -33,22 +33,22 @@ platform::GraphicsFrame busy_graphics_frame() {
 
 void rasterize_text(benchmark::State& state) {
   const platform::Frame frame = busy_text_frame(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(platform::raster::rasterize(frame, true));
+  for (auto _ : state) benchmark::DoNotOptimize(devices::raster::rasterize(frame, true));
 }
 BENCHMARK(rasterize_text)->Arg(80)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void rasterize_graphics(benchmark::State& state) {
   const platform::Frame frame = busy_graphics_frame();
-  for (auto _ : state) benchmark::DoNotOptimize(platform::raster::rasterize(frame, true));
+  for (auto _ : state) benchmark::DoNotOptimize(devices::raster::rasterize(frame, true));
 }
 BENCHMARK(rasterize_graphics)->Unit(benchmark::kMillisecond);
 
 void write_screen_png(benchmark::State& state) {
-  const platform::raster::Image image = platform::raster::rasterize(busy_graphics_frame(), true);
+  const devices::raster::Image image = devices::raster::rasterize(busy_graphics_frame(), true);
   const std::string path =
       (std::filesystem::temp_directory_path() / "bench_raster_screen.png").string();
   for (auto _ : state) {
-    if (auto error = platform::raster::write_png(path, image)) {
+    if (auto error = devices::png::write_png(path, image)) {
       state.SkipWithError(error->c_str());
       break;
     }

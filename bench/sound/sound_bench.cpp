@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/sound/speaker_synth.h"
+#include "devices/sound/tick_times.h"
 #include "platform/sim/tone_trace_sound.h"
-#include "platform/sound/speaker_synth.h"
-#include "platform/sound/tick_times.h"
 
-namespace platform::sound {
+namespace devices::sound {
 namespace {
 
-using sim::render_tone_trace;
+using platform::sim::render_tone_trace;
 
 struct Entry {
   std::uint16_t ticks;
@@ -43,7 +43,7 @@ void synthesise_one_second_of_music(benchmark::State& state) {
   std::int64_t next_tick = 1;
   std::size_t next_entry = 0;
   int ticks_left = 0;
-  Cycles event_cycle = 0;
+  platform::Cycles event_cycle = 0;
   synth.switch_on(0);
   const auto tick = [&] {
     if (ticks_left > 0 && --ticks_left > 0) return;
@@ -54,7 +54,7 @@ void synthesise_one_second_of_music(benchmark::State& state) {
   };
   for (auto _ : state) {
     for (int buffers = 0; buffers < rate / 256; ++buffers) {
-      const Cycles needed =
+      const platform::Cycles needed =
           synth.clock().cycles_needed_for(synth.samples_rendered() + std::ssize(buffer));
       while (tick_cycle(next_tick) < needed) {
         event_cycle = tick_cycle(next_tick++);
@@ -74,14 +74,16 @@ BENCHMARK(synthesise_one_second_of_music)->Unit(benchmark::kMicrosecond);
 // The same music as a tone trace, rendered whole as the simulator's --wav does.
 void render_one_second_trace(benchmark::State& state) {
   const std::vector<Entry> entries = phrase();
-  std::vector<sim::ToneEvent> trace = {{0, sim::ToneEvent::Kind::start, 0, 0, 0}};
-  Cycles at = tick_cycle(1);
-  for (std::size_t i = 0; at < cycles_per_second; i = (i + 1) % entries.size()) {
-    trace.push_back({at, sim::ToneEvent::Kind::tone, 1, entries[i].ticks, entries[i].divisor});
+  std::vector<platform::sim::ToneEvent> trace = {
+      {0, platform::sim::ToneEvent::Kind::start, 0, 0, 0}};
+  platform::Cycles at = tick_cycle(1);
+  for (std::size_t i = 0; at < platform::cycles_per_second; i = (i + 1) % entries.size()) {
+    trace.push_back(
+        {at, platform::sim::ToneEvent::Kind::tone, 1, entries[i].ticks, entries[i].divisor});
     at += tick_cycle(entries[i].ticks);
   }
   for (auto _ : state) {
-    std::vector<float> sound = render_tone_trace(trace, cycles_per_second);
+    std::vector<float> sound = render_tone_trace(trace, platform::cycles_per_second);
     benchmark::DoNotOptimize(sound.data());
   }
 }
@@ -110,6 +112,6 @@ void build_synthesiser(benchmark::State& state) {
 BENCHMARK(build_synthesiser)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace platform::sound
+}  // namespace devices::sound
 
 BENCHMARK_MAIN();

@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "app/sim_ops.h"
+#include "devices/png/png_file.h"
+#include "devices/raster/raster.h"
+#include "devices/sound/wav_file.h"
 #include "greeting/main_sequence.h"
-#include "platform/raster/png_file.h"
-#include "platform/raster/raster.h"
 #include "platform/sim/record_formats.h"
 #include "platform/sim/tone_trace_sound.h"
-#include "platform/sound/wav_file.h"
 
 namespace app {
 
@@ -35,7 +35,7 @@ std::optional<std::string> write_frame(const std::string& path, const platform::
     written = write_file(path, platform::sim::frame_text(frame));
   } else if (ends_with(path, ".png")) {
     // The picture in its visible blink phase: blinking characters shown.
-    return platform::raster::write_png(path, platform::raster::rasterize(frame, true));
+    return devices::png::write_png(path, devices::raster::rasterize(frame, true));
   } else {
     return "--screen wants a name ending in .json, .txt or .png: " + path;
   }
@@ -145,7 +145,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
   if (options.wav_file) {
     std::vector<float> samples =
         platform::sim::render_tone_trace(machine.tones(), machine.cycles());
-    if (!platform::sound::write_wav(*options.wav_file, samples)) {
+    if (!devices::sound::write_wav(*options.wav_file, samples)) {
       return "cannot write " + *options.wav_file;
     }
   }

@@ -1,7 +1,7 @@
 #include "screen/screen.h"
 
+#include "devices/fonts/fonts.h"
 #include "host/run_end.h"
-#include "platform/fonts/fonts.h"
 #include "screen/figure.h"
 #include "screen/region_fill.h"
 #include "screen/stdout_print_target.h"
@@ -48,7 +48,7 @@ class GlyphPrintTarget : public PrintTarget {
 
   int width() const override { return graphics_text_columns; }
   void write_character(CursorPosition at, std::uint8_t character) override {
-    screen_.draw_glyph(at.row, at.column, platform::fonts::glyph_8x8(character));
+    screen_.draw_glyph(at.row, at.column, devices::fonts::glyph_8x8(character));
   }
   void begin_line_end() override {}
   void scroll_window() override { screen_.scroll_cell_rows(window_top_row, window_bottom_row); }

@@ -8,4 +8,4 @@ add_library(screen
   ${CMAKE_CURRENT_LIST_DIR}/strings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.cpp
 )
-target_link_libraries(screen PUBLIC platform host_run_end screen_graphics PRIVATE platform_fonts)
+target_link_libraries(screen PUBLIC platform host_run_end screen_graphics PRIVATE devices_fonts)

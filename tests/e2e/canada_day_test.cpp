@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/sim_ops.h"
+#include "devices/fonts/fonts.h"
 #include "greeting/anthem_table.h"
-#include "platform/fonts/fonts.h"
 #include "run_helpers.h"
 #include "screen/graphics_screen.h"
 
@@ -39,7 +39,7 @@ const GraphicsFrame* flag_frame(const app::Simulation& simulation,
 
 // Whether the 8 by 8 cell at (row, column) shows the glyph of `character` in attribute 3 on 0.
 bool cell_shows(const GraphicsFrame& frame, int row, int column, std::uint8_t character) {
-  const auto glyph = platform::fonts::glyph_8x8(character);
+  const auto glyph = devices::fonts::glyph_8x8(character);
   for (int line = 0; line < 8; ++line) {
     for (int bit = 0; bit < 8; ++bit) {
       const int expected = (glyph[line] >> (7 - bit)) & 1 ? white : 0;

@@ -12,11 +12,11 @@
 
 #include "../support/recorded_sound.h"
 #include "../support/sound_checks.h"
+#include "devices/sound/speaker_tuning.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
 #include "platform/real/audio/open_tick_source.h"
 #include "platform/real/real_machine.h"
-#include "platform/sound/speaker_tuning.h"
 #include "run_helpers.h"
 
 namespace {
@@ -25,7 +25,7 @@ using platform::Cycles;
 using platform::sim::ToneEvent;
 
 constexpr int rate = 48'000;  // what the disk driver grants the device: the rate asked for
-constexpr double amplitude = platform::sound::speaker_amplitude;
+constexpr double amplitude = devices::sound::speaker_amplitude;
 constexpr double samples_per_cycle = static_cast<double>(rate) / platform::cycles_per_second;
 
 // The real program's sound of one whole run on 3 December, as the disk driver recorded it.
@@ -83,9 +83,9 @@ TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
   // after it are the trace's last ones, and the first of them lies a whole number of ticks after
   // the hand-over. (A band-limited step crosses half the swing at its instant, so the first loud
   // sample of a tone lies within a sample after it.)
-  const auto heard = platform::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(heard.has_value()) << "the device recorded " << sound.size() << " samples, at most "
-                                 << platform::sound::testing::peak_of(sound);
+                                 << devices::sound::testing::peak_of(sound);
   const std::vector<std::size_t> recorded = onsets(sound, heard->first + 1);
   ASSERT_FALSE(recorded.empty());
   ASSERT_LT(recorded.size(), trace_onsets.size() + 1);

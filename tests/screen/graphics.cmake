@@ -14,4 +14,4 @@ greeting_test(screen_graphics_mode_test
     ${CMAKE_CURRENT_LIST_DIR}/screen_graphics_mode_switch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_graphics_mode_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_changes_test.cpp
-  LIBS screen platform_fonts platform_sim)
+  LIBS screen devices_fonts platform_sim)

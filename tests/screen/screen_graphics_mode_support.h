@@ -8,8 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "devices/fonts/fonts.h"
 #include "host/variables.h"
-#include "platform/fonts/fonts.h"
 #include "platform/sim/simulated_machine.h"
 #include "screen/screen.h"
 
@@ -47,7 +47,7 @@ struct ScreenOnMachine {
 // bits in attribute 3, every other pixel in attribute 0.
 inline bool cell_shows(const GraphicsScreen& graphics, int row, int column,
                        std::uint8_t character) {
-  const auto glyph = platform::fonts::glyph_8x8(character);
+  const auto glyph = devices::fonts::glyph_8x8(character);
   for (int line = 0; line < 8; ++line) {
     for (int bit = 0; bit < 8; ++bit) {
       const int expected = (glyph[line] >> (7 - bit)) & 1 ? 3 : 0;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/sound/speaker_tuning.h"
 #include "platform/machine.h"
-#include "platform/sound/speaker_tuning.h"
 #include "sound_checks.h"
 
 namespace platform::real::testing {
@@ -78,14 +78,15 @@ inline void expect_tone_or_silence(std::span<const float> sound, double from, do
   const auto inside_from = static_cast<std::size_t>(from + margin);
   const auto inside_to = static_cast<std::size_t>(to - margin);
   if (!heard) {
-    EXPECT_LT(sound::testing::peak_of(sound.subspan(inside_from, inside_to - inside_from)),
-              0.05 * sound::speaker_amplitude)
+    EXPECT_LT(devices::sound::testing::peak_of(sound.subspan(inside_from, inside_to - inside_from)),
+              0.05 * devices::sound::speaker_amplitude)
         << what;
     return;
   }
   const double expected_hz = static_cast<double>(cycles_per_second) / divisor;
-  EXPECT_NEAR(sound::testing::tone_frequency(sound, inside_from, inside_to, sample_rate_hz),
-              expected_hz, expected_hz * 1e-4)
+  EXPECT_NEAR(
+      devices::sound::testing::tone_frequency(sound, inside_from, inside_to, sample_rate_hz),
+      expected_hz, expected_hz * 1e-4)
       << what;
 }
 

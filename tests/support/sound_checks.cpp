@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sound::testing {
+namespace devices::sound::testing {
 
-double sample_position(Cycles cycle, int sample_rate_hz) {
-  return static_cast<double>(cycle) * sample_rate_hz / static_cast<double>(cycles_per_second);
+double sample_position(platform::Cycles cycle, int sample_rate_hz) {
+  return static_cast<double>(cycle) * sample_rate_hz /
+         static_cast<double>(platform::cycles_per_second);
 }
 
 std::optional<double> crossing(std::span<const float> samples, std::size_t from, std::size_t to,
@@ -87,4 +88,4 @@ double peak_of(std::span<const float> samples) {
   return highest;
 }
 
-}  // namespace platform::sound::testing
+}  // namespace devices::sound::testing

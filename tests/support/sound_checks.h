@@ -8,22 +8,22 @@
 
 #include "platform/sim/simulated_machine.h"
 
-namespace platform::sound::testing {
+namespace devices::sound::testing {
 
-using sim::ToneEvent;
+using platform::sim::ToneEvent;
 
-inline ToneEvent start_at(Cycles cycle) {
+inline ToneEvent start_at(platform::Cycles cycle) {
   return {cycle, ToneEvent::Kind::start, 0, 0, 0};
 }
-inline ToneEvent cut_at(Cycles cycle) {
+inline ToneEvent cut_at(platform::Cycles cycle) {
   return {cycle, ToneEvent::Kind::cut, 0, 0, 0};
 }
-inline ToneEvent tone_at(Cycles cycle, std::uint16_t divisor) {
+inline ToneEvent tone_at(platform::Cycles cycle, std::uint16_t divisor) {
   return {cycle, ToneEvent::Kind::tone, 1, 0, divisor};
 }
 
 // The exact sample position of a cycle at a rate, as a real number.
-double sample_position(Cycles cycle, int sample_rate_hz);
+double sample_position(platform::Cycles cycle, int sample_rate_hz);
 
 // Where, between `from` and `to`, the sound first crosses `level` in the given direction,
 // interpolated between the two samples on either side.
@@ -47,4 +47,4 @@ double tone_frequency(std::span<const float> samples, std::size_t from, std::siz
 
 double peak_of(std::span<const float> samples);
 
-}  // namespace platform::sound::testing
+}  // namespace devices::sound::testing

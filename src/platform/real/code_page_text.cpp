@@ -1,6 +1,6 @@
 #include "platform/real/code_page_text.h"
 
-#include "platform/fonts/cp437_unicode.h"
+#include "devices/fonts/cp437_unicode.h"
 
 namespace platform::real {
 
@@ -31,7 +31,7 @@ void append_code_page_character(std::string& out, std::uint8_t code) {
     out.push_back(static_cast<char>(code));
     return;
   }
-  append_utf8(out, fonts::cp437_unicode[code].code_points[0]);
+  append_utf8(out, devices::fonts::cp437_unicode[code].code_points[0]);
 }
 
 }  // namespace platform::real

@@ -1,6 +1,6 @@
 #include "platform/real/key_decoder.h"
 
-#include "platform/fonts/code_page_lookup.h"
+#include "devices/fonts/code_page_lookup.h"
 
 namespace platform::real {
 namespace {
@@ -191,7 +191,7 @@ void KeyDecoder::take_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
   const bool valid = code_point_ >= smallest[continuation_count_] && code_point_ <= 0x10FFFF &&
                      !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
   std::optional<std::uint8_t> code =
-      valid ? fonts::code_page_character_of(code_point_) : std::nullopt;
+      valid ? devices::fonts::code_page_character_of(code_point_) : std::nullopt;
   events.push_back(code && !alt_held_ ? KeyEvent::typing(*code) : KeyEvent::no_character());
   reset();
 }

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/sound/speaker_synth.h"
+#include "devices/sound/speaker_synth.h"
 
 namespace platform::sim {
 
 std::vector<float> render_tone_trace(std::span<const ToneEvent> events, Cycles end_cycle,
                                      int sample_rate_hz) {
-  sound::SpeakerSynth synth(sample_rate_hz);
+  devices::sound::SpeakerSynth synth(sample_rate_hz);
   if (end_cycle < 0) end_cycle = 0;
-  const sound::SamplePosition end = synth.clock().position_of(end_cycle);
+  const devices::sound::SamplePosition end = synth.clock().position_of(end_cycle);
   const std::int64_t heard = end.whole + (end.remainder > 0 ? 1 : 0);
-  const std::int64_t total = heard + sound::SpeakerSynth::delay_samples;
+  const std::int64_t total = heard + devices::sound::SpeakerSynth::delay_samples;
 
   std::vector<float> samples;
   samples.reserve(static_cast<std::size_t>(total));
@@ -41,7 +41,7 @@ std::vector<float> render_tone_trace(std::span<const ToneEvent> events, Cycles e
     }
   }
   render_up_to(total);
-  samples.erase(samples.begin(), samples.begin() + sound::SpeakerSynth::delay_samples);
+  samples.erase(samples.begin(), samples.begin() + devices::sound::SpeakerSynth::delay_samples);
   return samples;
 }
 

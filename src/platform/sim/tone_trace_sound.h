@@ -5,14 +5,14 @@
 #include <span>
 #include <vector>
 
+#include "devices/sound/wav_file.h"
 #include "platform/sim/simulated_machine.h"
-#include "platform/sound/wav_file.h"
 
 namespace platform::sim {
 
 // One sample for every instant m / rate seconds before `end_cycle`, sample m being the sound at
 // that instant: the synthesiser's own delay is taken out. Events after `end_cycle` are not heard.
 std::vector<float> render_tone_trace(std::span<const ToneEvent> events, Cycles end_cycle,
-                                     int sample_rate_hz = sound::wav_sample_rate_hz);
+                                     int sample_rate_hz = devices::sound::wav_sample_rate_hz);
 
 }  // namespace platform::sim

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/raster/picture_geometry.h"
+#include "devices/raster/picture_geometry.h"
 
 // The page's script: page_library.js.
 extern "C" {
@@ -57,7 +57,7 @@ std::optional<PageKey> BrowserPage::take_key() {
   return page_key;
 }
 
-void BrowserPage::show_image(const raster::Image& image, Rgb border) {
+void BrowserPage::show_image(const devices::raster::Image& image, Rgb border) {
   greeting_page_show_image(image.rgba.data(), image.width, image.height, border.red, border.green,
                            border.blue);
 }
@@ -83,10 +83,10 @@ LocalTime BrowserPage::local_time() const {
 // The picture's place in an area of the page, for the page's script: x, y, width, height and the
 // whole factor the image is enlarged by before it is smoothed into that box.
 extern "C" EMSCRIPTEN_KEEPALIVE void greeting_picture_box(int width, int height, int* box) {
-  const platform::raster::PictureBox place = platform::raster::picture_box(width, height);
+  const devices::raster::PictureBox place = devices::raster::picture_box(width, height);
   box[0] = place.x;
   box[1] = place.y;
   box[2] = place.width;
   box[3] = place.height;
-  box[4] = platform::raster::prescale_factor(place);
+  box[4] = devices::raster::prescale_factor(place);
 }

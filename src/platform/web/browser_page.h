@@ -13,7 +13,7 @@ class BrowserPage : public Page {
   Cycles elapsed() override;
   void sleep_until(Cycles until) override;
   std::optional<PageKey> take_key() override;
-  void show_image(const raster::Image& image, Rgb border) override;
+  void show_image(const devices::raster::Image& image, Rgb border) override;
   int sample_rate_hz() const override;
   void play(std::int64_t first_sample, std::span<const float> samples, bool then_silent) override;
 

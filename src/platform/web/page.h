@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "devices/raster/image.h"
 #include "platform/frames.h"
 #include "platform/machine.h"
-#include "platform/raster/image.h"
 
 namespace platform::web {
 
@@ -42,7 +42,7 @@ class Page {
   virtual std::optional<PageKey> take_key() = 0;
 
   // Shows an image of the rasterizer on the canvas, with the page around it in `border`.
-  virtual void show_image(const raster::Image& image, Rgb border) = 0;
+  virtual void show_image(const devices::raster::Image& image, Rgb border) = 0;
 
   // The sound: samples at `sample_rate_hz()`, the first being sample `first_sample` of the
   // machine's time line (sample m is the instant m / rate seconds after the start). Pieces come

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/raster/blink.h"
-#include "platform/raster/raster.h"
+#include "devices/raster/blink.h"
+#include "devices/raster/raster.h"
 
 namespace platform::web {
 
@@ -22,14 +22,14 @@ void PageDisplay::update(Cycles now) {
     changed = true;
   }
   if (!shown_) return;
-  if (changed) shown_blinks_ = raster::frame_blinks(*shown_);
-  const bool visible = raster::blink_visible_at(now);
+  if (changed) shown_blinks_ = devices::raster::frame_blinks(*shown_);
+  const bool visible = devices::raster::blink_visible_at(now);
   if (changed || (shown_blinks_ && visible != blink_visible_)) draw(visible);
 }
 
 Cycles PageDisplay::next_update(Cycles now) const {
   Cycles next = waiting_.empty() ? no_deadline : std::max(waiting_.front().first, now);
-  if (shown_blinks_) next = std::min(next, raster::next_blink_change(now));
+  if (shown_blinks_) next = std::min(next, devices::raster::next_blink_change(now));
   return next;
 }
 
@@ -40,7 +40,7 @@ void PageDisplay::hold_still() {
 
 void PageDisplay::draw(bool blink_visible) {
   blink_visible_ = blink_visible;
-  const raster::Image image = raster::rasterize(*shown_, blink_visible);
+  const devices::raster::Image image = devices::raster::rasterize(*shown_, blink_visible);
   // The page around the picture takes the colour its border is drawn in.
   page_.show_image(image, image.pixel(0, 0));
 }

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/fonts/code_page_lookup.h"
-#include "platform/fonts/utf8.h"
+#include "devices/fonts/code_page_lookup.h"
+#include "devices/fonts/utf8.h"
 
 namespace platform::web {
 namespace {
@@ -42,7 +42,7 @@ bool listed(const Table& table, std::string_view value) {
 std::optional<char32_t> single_character(std::string_view text) {
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   std::size_t at = 0;
-  const std::optional<char32_t> code_point = fonts::decode_utf8(bytes, at);
+  const std::optional<char32_t> code_point = devices::fonts::decode_utf8(bytes, at);
   return at == bytes.size() ? code_point : std::nullopt;
 }
 
@@ -71,7 +71,7 @@ KeyPress key_press_of(const PageKey& key) {
     }
     return KeyPress::no_character();
   }
-  const std::optional<std::uint8_t> code = fonts::code_page_character_of(*typed);
+  const std::optional<std::uint8_t> code = devices::fonts::code_page_character_of(*typed);
   return code ? KeyPress::typing(*code) : KeyPress::no_character();
 }
 

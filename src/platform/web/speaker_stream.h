@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/sound/speaker_synth.h"
 #include "platform/machine.h"
-#include "platform/sound/speaker_synth.h"
 
 namespace platform::web {
 
@@ -49,7 +49,7 @@ class SpeakerStream {
   void prepare_change(Cycles at);
   void make_samples_to(Cycles cycle);
 
-  sound::SpeakerSynth synth_;
+  devices::sound::SpeakerSynth synth_;
   bool starting_ = true;  // the silence before a sound's first sample is left out
   std::vector<Piece> pieces_;
 };

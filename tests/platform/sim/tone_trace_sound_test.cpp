@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "../../support/sound_checks.h"
-#include "platform/sound/speaker_tuning.h"
-#include "platform/sound/tick_times.h"
+#include "devices/sound/speaker_tuning.h"
+#include "devices/sound/tick_times.h"
 
-namespace platform::sound {
+namespace devices::sound {
 namespace {
 
-using sim::render_tone_trace;
-using sim::SimConfig;
-using sim::SimulatedMachine;
+using platform::sim::render_tone_trace;
+using platform::sim::SimConfig;
+using platform::sim::SimulatedMachine;
 using testing::cut_at;
 using testing::start_at;
 using testing::tone_at;
@@ -33,12 +33,12 @@ struct Entry {
 // stops itself when they run out, as the music service's player does.
 class LittlePlayer {
  public:
-  LittlePlayer(Machine& machine, std::vector<Entry> entries)
+  LittlePlayer(platform::Machine& machine, std::vector<Entry> entries)
       : machine_(machine), entries_(std::move(entries)) {}
 
   void start() {
-    TickGuard guard(machine_);
-    machine_.speaker(SpeakerEvent::start);
+    platform::TickGuard guard(machine_);
+    machine_.speaker(platform::SpeakerEvent::start);
     machine_.start_ticks([this] { return tick(); });
   }
 
@@ -46,7 +46,7 @@ class LittlePlayer {
   bool tick() {
     if (ticks_left_ > 0 && --ticks_left_ > 0) return false;
     if (next_ == entries_.size()) {
-      machine_.speaker(SpeakerEvent::end);
+      machine_.speaker(platform::SpeakerEvent::end);
       machine_.stop_ticks();
       return true;
     }
@@ -56,15 +56,16 @@ class LittlePlayer {
     return false;
   }
 
-  Machine& machine_;
+  platform::Machine& machine_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   int ticks_left_ = 0;
 };
 
-std::int64_t samples_before(Cycles cycle) {
+std::int64_t samples_before(platform::Cycles cycle) {
   const __int128 scaled = __int128{cycle} * rate;
-  return static_cast<std::int64_t>((scaled + cycles_per_second - 1) / cycles_per_second);
+  return static_cast<std::int64_t>((scaled + platform::cycles_per_second - 1) /
+                                   platform::cycles_per_second);
 }
 
 TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
@@ -72,10 +73,10 @@ TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
                                       {1, 100, 18},   {1, 200, 2281}, {0, 20, 18}};
   SimulatedMachine machine(SimConfig{});
   LittlePlayer player(machine, entries);
-  machine.wait(cycles_per_second / 10);
+  machine.wait(platform::cycles_per_second / 10);
   player.start();
-  while (machine.ticks_running()) machine.wait(no_deadline);
-  machine.wait(machine.cycles() + cycles_per_second / 10);
+  while (machine.ticks_running()) machine.wait(platform::no_deadline);
+  machine.wait(machine.cycles() + platform::cycles_per_second / 10);
 
   const std::vector<float> sound = render_tone_trace(machine.tones(), machine.cycles());
   ASSERT_EQ(static_cast<std::int64_t>(sound.size()), samples_before(machine.cycles()));
@@ -86,8 +87,8 @@ TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
   }
   ASSERT_EQ(tones.size(), entries.size());
   for (std::size_t i = 0; i < tones.size(); ++i) {
-    const Cycles from = tones[i].cycle;
-    const Cycles to = from + tick_cycle(entries[i].ticks);
+    const platform::Cycles from = tones[i].cycle;
+    const platform::Cycles to = from + tick_cycle(entries[i].ticks);
     const double first = testing::sample_position(from, rate);
     const double last = testing::sample_position(to, rate);
     // Three milliseconds in from either boundary, clear of the edges.
@@ -99,7 +100,7 @@ TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
           << "entry " << i;
       continue;
     }
-    const double expected_hz = static_cast<double>(cycles_per_second) / tones[i].divisor;
+    const double expected_hz = static_cast<double>(platform::cycles_per_second) / tones[i].divisor;
     EXPECT_NEAR(testing::tone_frequency(sound, inside_from, inside_to, rate), expected_hz,
                 expected_hz * 1e-4)
         << "entry " << i;
@@ -118,29 +119,30 @@ TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
 }
 
 TEST(ToneTraceSound, LengthIsEverySampleBeforeTheEnd) {
-  const std::pair<Cycles, std::size_t> cases[] = {{0, 0},
-                                                  {1, 1},
-                                                  {24, 1},
-                                                  {25, 2},
-                                                  {cycles_per_second, 48'000},
-                                                  {cycles_per_second + 1, 48'001}};
+  const std::pair<platform::Cycles, std::size_t> cases[] = {
+      {0, 0},
+      {1, 1},
+      {24, 1},
+      {25, 2},
+      {platform::cycles_per_second, 48'000},
+      {platform::cycles_per_second + 1, 48'001}};
   for (const auto& [end, count] : cases) {
     EXPECT_EQ(render_tone_trace({}, end).size(), count) << end;
   }
 }
 
 TEST(ToneTraceSound, EmptyTraceIsSilence) {
-  EXPECT_EQ(testing::peak_of(render_tone_trace({}, cycles_per_second)), 0.0);
+  EXPECT_EQ(testing::peak_of(render_tone_trace({}, platform::cycles_per_second)), 0.0);
 }
 
 TEST(ToneTraceSound, EventsAfterTheEndAreNotHeard) {
-  const Cycles end = cycles_per_second / 2;
+  const platform::Cycles end = platform::cycles_per_second / 2;
   const std::vector<ToneEvent> trace = {start_at(end + 1), tone_at(end + 2'048, 2711)};
   EXPECT_EQ(testing::peak_of(render_tone_trace(trace, end)), 0.0);
 }
 
 TEST(ToneTraceSound, CutSilencesTheNoteAtOnce) {
-  const Cycles cut = tick_cycle(200) + 1'000;
+  const platform::Cycles cut = tick_cycle(200) + 1'000;
   const std::vector<ToneEvent> trace = {start_at(0), tone_at(tick_cycle(1), 2711), cut_at(cut)};
   const std::vector<float> sound = render_tone_trace(trace, tick_cycle(400));
   const double at = testing::sample_position(cut, rate);
@@ -151,4 +153,4 @@ TEST(ToneTraceSound, CutSilencesTheNoteAtOnce) {
 }
 
 }  // namespace
-}  // namespace platform::sound
+}  // namespace devices::sound

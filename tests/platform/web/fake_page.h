@@ -19,7 +19,7 @@ class FakePage : public Page {
  public:
   struct Shown {
     Cycles at;
-    raster::Image image;
+    devices::raster::Image image;
     Rgb border;
   };
   struct Played {
@@ -67,7 +67,7 @@ class FakePage : public Page {
     return key;
   }
 
-  void show_image(const raster::Image& image, Rgb border) override {
+  void show_image(const devices::raster::Image& image, Rgb border) override {
     shown.push_back({now, image, border});
   }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/raster/blink.h"
+#include "devices/raster/raster.h"
 #include "fake_page.h"
-#include "platform/raster/blink.h"
-#include "platform/raster/raster.h"
 
 namespace platform::web {
 namespace {
@@ -29,12 +29,12 @@ TEST(PageDisplay, AFrameShowsWhenThePagesClockReachesItsMoment) {
   EXPECT_EQ(display.next_update(999), 1'000);
   display.update(1'000);
   ASSERT_EQ(page.shown.size(), 1u);
-  EXPECT_EQ(page.shown[0].image, raster::rasterize(text_frame('a', false), true));
+  EXPECT_EQ(page.shown[0].image, devices::raster::rasterize(text_frame('a', false), true));
   EXPECT_FALSE(display.caught_up());
   // Two frames due together: only the later is drawn.
   display.update(6'000);
   ASSERT_EQ(page.shown.size(), 2u);
-  EXPECT_EQ(page.shown[1].image, raster::rasterize(text_frame('c', false), true));
+  EXPECT_EQ(page.shown[1].image, devices::raster::rasterize(text_frame('c', false), true));
   EXPECT_TRUE(display.caught_up());
   // Nothing blinks: nothing more to draw, and the same frame again changes nothing.
   EXPECT_EQ(display.next_update(6'000), no_deadline);
@@ -51,12 +51,12 @@ TEST(PageDisplay, ACursorBlinksAtTheWindowsRateUntilTheRunIsOver) {
   Cycles now = 0;
   for (int change = 0; change < 3; ++change) {
     now = display.next_update(now);
-    EXPECT_EQ(now, raster::next_blink_change(now - 1));
+    EXPECT_EQ(now, devices::raster::next_blink_change(now - 1));
     display.update(now);
   }
   ASSERT_EQ(page.shown.size(), 4u);
-  const raster::Image visible = raster::rasterize(text_frame('a', true), true);
-  const raster::Image hidden = raster::rasterize(text_frame('a', true), false);
+  const devices::raster::Image visible = devices::raster::rasterize(text_frame('a', true), true);
+  const devices::raster::Image hidden = devices::raster::rasterize(text_frame('a', true), false);
   EXPECT_EQ(page.shown[1].image, hidden);
   EXPECT_EQ(page.shown[2].image, visible);
   EXPECT_EQ(page.shown[3].image, hidden);

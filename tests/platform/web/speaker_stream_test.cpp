@@ -4,14 +4,14 @@
 
 #include <vector>
 
+#include "devices/sound/tick_times.h"
 #include "platform/sim/tone_trace_sound.h"
-#include "platform/sound/tick_times.h"
 
 namespace platform::web {
 namespace {
 
+using devices::sound::tick_cycle;
 using sim::ToneEvent;
-using sound::tick_cycle;
 
 ToneEvent at(Cycles cycle, ToneEvent::Kind kind, std::uint16_t divisor = 0) {
   return {cycle, kind, 1, 0, divisor};

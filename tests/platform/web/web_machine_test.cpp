@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/raster/raster.h"
 #include "fake_page.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
-#include "platform/raster/raster.h"
 #include "platform/sim/simulated_machine.h"
 #include "platform/sim/tone_trace_sound.h"
 
@@ -67,9 +67,9 @@ TEST(WebMachine, AWholeRunSoundsAndShowsWhatTheSimulatorRecords) {
   ASSERT_EQ(simulated.frames.size(), 2u);
   ASSERT_GE(page.shown.size(), 2u);
   EXPECT_EQ(page.shown.front().at, simulated.frames[0].cycle);
-  EXPECT_EQ(page.shown.front().image, raster::rasterize(simulated.frames[0].frame, true));
+  EXPECT_EQ(page.shown.front().image, devices::raster::rasterize(simulated.frames[0].frame, true));
   EXPECT_EQ(page.shown[1].at, simulated.frames[1].cycle);
-  EXPECT_EQ(page.shown.back().image, raster::rasterize(simulated.frames[1].frame, true));
+  EXPECT_EQ(page.shown.back().image, devices::raster::rasterize(simulated.frames[1].frame, true));
   // The page around the picture is the border's colour, cyan.
   EXPECT_EQ(page.shown.front().border, colour_rgb[3]);
 }

@@ -8,8 +8,8 @@
 #include <limits>
 #include <span>
 
+#include "devices/sound/tick_times.h"
 #include "platform/real/signals.h"
-#include "platform/sound/tick_times.h"
 
 namespace platform::real {
 
@@ -94,13 +94,13 @@ void SdlAudioTickSource::start(TickHandler handler, std::function<void()> wake) 
   const std::lock_guard hold(tick_mutex_);
   ticking_ = std::move(ticking);
   running_ = true;
-  next_tick_ = sound::first_tick_after(event_cycle_);
+  next_tick_ = devices::sound::first_tick_after(event_cycle_);
 }
 
 void SdlAudioTickSource::take_over(TicksHandedOver ticks) {
   const std::lock_guard hold(tick_mutex_);
-  next_tick_ = sound::first_tick_after(event_cycle_);
-  event_cycle_ = sound::tick_cycle(next_tick_);
+  next_tick_ = devices::sound::first_tick_after(event_cycle_);
+  event_cycle_ = devices::sound::tick_cycle(next_tick_);
   if (ticks.speaker_on) {
     speaker(SpeakerEvent::start);
     if (ticks.divisor != 0) sound(1, 0, ticks.divisor);
@@ -138,7 +138,7 @@ void SdlAudioTickSource::note_silence_from(bool was_sounding) {
   if (!was_sounding || synth_->sounding()) return;
   // The last edge is band-limited: it reaches its level a kernel's width after its sample.
   silent_from_sample_ =
-      synth_->clock().samples_complete_at(event_cycle_) + sound::StepKernel::taps + 1;
+      synth_->clock().samples_complete_at(event_cycle_) + devices::sound::StepKernel::taps + 1;
 }
 
 bool SdlAudioTickSource::quiet() const {
@@ -180,8 +180,8 @@ void SdlAudioTickSource::fill(float* out, int frames) {
     const int count = std::min(frames - done, static_cast<int>(mono_.size()));
     const Cycles needed = synth_->clock().cycles_needed_for(synth_->samples_rendered() + count);
     // Every tick that falls before the end of these samples runs first, at its own cycle.
-    while (running_ && sound::tick_cycle(next_tick_) < needed) {
-      event_cycle_ = sound::tick_cycle(next_tick_++);
+    while (running_ && devices::sound::tick_cycle(next_tick_) < needed) {
+      event_cycle_ = devices::sound::tick_cycle(next_tick_++);
       // A copy keeps the handler alive should it restart the ticks with another.
       const std::shared_ptr<const Ticking> ticking = ticking_;
       if (ticking->handler() && ticking->wake) ticking->wake();

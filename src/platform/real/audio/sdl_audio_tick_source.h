@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "devices/sound/speaker_synth.h"
 #include "platform/real/audio/tick_source.h"
-#include "platform/sound/speaker_synth.h"
 
 namespace platform::real {
 
@@ -90,7 +90,7 @@ class SdlAudioTickSource : public TickSource {
   int sample_rate_hz_ = 0;
   int channels_ = 1;
   float gain_ = 1;
-  std::optional<sound::SpeakerSynth> synth_;
+  std::optional<devices::sound::SpeakerSynth> synth_;
   std::vector<float> mono_;
 
   // Touched by the callback, and by the program only with the tick lock held.

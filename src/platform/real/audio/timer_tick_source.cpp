@@ -10,8 +10,8 @@
 #include <ctime>
 #include <optional>
 
+#include "devices/sound/tick_times.h"
 #include "platform/real/signals.h"
-#include "platform/sound/tick_times.h"
 
 namespace platform::real {
 
@@ -113,7 +113,7 @@ std::int64_t TimerTickSource::stop_and_take_due() {
   std::int64_t due = 0;
   if (running_) {
     const std::int64_t last_due =
-        sound::last_tick_due(monotonic_nanoseconds() - start_nanoseconds_);
+        devices::sound::last_tick_due(monotonic_nanoseconds() - start_nanoseconds_);
     due = std::max<std::int64_t>(0, std::min(last_due, next_tick_ + quiet_ticks_) - next_tick_ + 1);
   }
   running_ = false;
@@ -142,7 +142,7 @@ void TimerTickSource::run() {
     const std::int64_t start = start_nanoseconds_;
     state.unlock();
 
-    const std::int64_t deadline = start + sound::tick_offset_nanoseconds(last);
+    const std::int64_t deadline = start + devices::sound::tick_offset_nanoseconds(last);
     if (!sleep_until(deadline, changes_, changes)) {
       // Started afresh, stopped or ending: the state says what comes next.
       state.lock();
@@ -150,7 +150,8 @@ void TimerTickSource::run() {
     }
     std::int64_t next = last + 1;
     const std::int64_t now = monotonic_nanoseconds();
-    if (now - deadline > catch_up_limit_nanoseconds) next = sound::last_tick_due(now - start) + 1;
+    if (now - deadline > catch_up_limit_nanoseconds)
+      next = devices::sound::last_tick_due(now - start) + 1;
 
     const bool wake = run_ticks(*ticking, changes, first, last, next);
     if (wake && ticking->wake) ticking->wake();

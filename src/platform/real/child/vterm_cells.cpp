@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/fonts/code_page_lookup.h"
+#include "devices/fonts/code_page_lookup.h"
 #include "platform/real/child/vterm_palette.h"
 #include "platform/real/code_page_text.h"
 
@@ -42,7 +42,7 @@ std::uint8_t nearest_colour_number(Rgb rgb) {
 std::uint8_t code_page_code_of(std::uint32_t code_point) {
   if (code_point == 0) return ' ';
   if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  return fonts::code_showing(code_point, 0).value_or('?');
+  return devices::fonts::code_showing(code_point, 0).value_or('?');
 }
 
 std::string rendition_of(std::uint8_t attribute) {

@@ -1,6 +1,6 @@
 #include "platform/real/terminal/display.h"
 
-#include "platform/raster/blink.h"
+#include "devices/raster/blink.h"
 #include "platform/real/code_page_text.h"
 #include "platform/real/terminal/probe.h"
 #include "platform/real/terminal/sequences.h"
@@ -23,7 +23,7 @@ void TerminalDisplay::draw(Cycles now) {
   if (enter_pending_) bytes = sequences::enter_alternate_screen;
   enter_pending_ = false;
   if (const TextFrame* text = std::get_if<TextFrame>(&*frame_)) {
-    blink_visible_ = raster::blink_visible_at(now);
+    blink_visible_ = devices::raster::blink_visible_at(now);
     bytes += picture_.take_down();
     bytes += renderer_.render(*text, size_, blink_visible_);
   } else {
@@ -69,7 +69,7 @@ void TerminalDisplay::show(const Frame& frame, Cycles now) {
 void TerminalDisplay::update(Cycles now) {
   const bool redraw = take_events();
   const bool blink_turned = renderer_.shows_blinking_cells() &&
-                            raster::blink_visible_at(now) != blink_visible_ && frame_ &&
+                            devices::raster::blink_visible_at(now) != blink_visible_ && frame_ &&
                             std::holds_alternative<TextFrame>(*frame_);
   if (redraw || blink_turned) draw(now);
 }
@@ -78,7 +78,7 @@ Cycles TerminalDisplay::next_update(Cycles now) const {
   if (!renderer_.shows_blinking_cells() || !frame_ || !std::holds_alternative<TextFrame>(*frame_)) {
     return no_deadline;
   }
-  return raster::next_blink_change(now);
+  return devices::raster::next_blink_change(now);
 }
 
 void TerminalDisplay::lend(int row, int column) {

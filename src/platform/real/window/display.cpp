@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/raster/blink.h"
-#include "platform/raster/picture_geometry.h"
-#include "platform/raster/raster.h"
+#include "devices/raster/blink.h"
+#include "devices/raster/picture_geometry.h"
+#include "devices/raster/raster.h"
 #include "platform/real/signals.h"
 #include "platform/real/window/video_drivers.h"
 
@@ -52,10 +52,11 @@ bool WindowDisplay::create(const WindowSettings& settings, std::string& why_not)
     }
     video_started_ = true;
 
-    const raster::PictureBox first_step = raster::box_at_step(1);
+    const devices::raster::PictureBox first_step = devices::raster::box_at_step(1);
     SDL_Rect usable{0, 0, first_step.width, first_step.height};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const raster::PictureBox size = raster::box_at_step(raster::starting_step(usable.w, usable.h));
+    const devices::raster::PictureBox size =
+        devices::raster::box_at_step(devices::raster::starting_step(usable.w, usable.h));
     // Full screen, the window still has its own size to come back to.
     const std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                 (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -90,26 +91,27 @@ void WindowDisplay::finish() {
 
 void WindowDisplay::show(const Frame& frame, Cycles now) {
   frame_ = frame;
-  frame_blinks_ = raster::frame_blinks(frame);
-  render(raster::blink_visible_at(now));
+  frame_blinks_ = devices::raster::frame_blinks(frame);
+  render(devices::raster::blink_visible_at(now));
 }
 
 void WindowDisplay::update(Cycles now) {
-  if (frame_blinks_ && raster::blink_visible_at(now) != blink_visible_) render(!blink_visible_);
+  if (frame_blinks_ && devices::raster::blink_visible_at(now) != blink_visible_)
+    render(!blink_visible_);
 }
 
 Cycles WindowDisplay::next_update(Cycles now) const {
-  return open_ && frame_blinks_ ? raster::next_blink_change(now) : no_deadline;
+  return open_ && frame_blinks_ ? devices::raster::next_blink_change(now) : no_deadline;
 }
 
 void WindowDisplay::take_back(Cycles now) {
-  render(raster::blink_visible_at(now));
+  render(devices::raster::blink_visible_at(now));
 }
 
 void WindowDisplay::render(bool blink_visible) {
   blink_visible_ = blink_visible;
   if (!open_ || !frame_) return;
-  image_ = raster::rasterize(*frame_, blink_visible_);
+  image_ = devices::raster::rasterize(*frame_, blink_visible_);
   upload_image();
   draw();
 }
@@ -142,15 +144,16 @@ void WindowDisplay::draw() {
   // The desktop decides the size of a maximised or full-screen window: the picture fills it.
   const bool filled = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN |
                                                       SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-  const raster::PictureBox box = raster::picture_box(
-      output_width, output_height, filled ? raster::Sizing::filling : raster::Sizing::whole_steps);
+  const devices::raster::PictureBox box = devices::raster::picture_box(
+      output_width, output_height,
+      filled ? devices::raster::Sizing::filling : devices::raster::Sizing::whole_steps);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (image_texture_ != nullptr && box.width > 0) {
     // Without a texture to enlarge into, the image goes straight into the box, unsmoothed: the
     // pixels stay solid, some rows a window pixel taller than others.
-    SDL_Texture* enlarged = enlarged_image(raster::prescale_factor(box));
+    SDL_Texture* enlarged = enlarged_image(devices::raster::prescale_factor(box));
     const SDL_Rect place{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, enlarged != nullptr ? enlarged : image_texture_, nullptr, &place);
   }

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/raster/image.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/raster/image.h"
 #include "platform/real/display.h"
 #include "platform/real/window/keys.h"
 #include "platform/real/window/settings.h"
@@ -103,7 +103,7 @@ class WindowDisplay : public Display {
   std::optional<Frame> frame_;
   bool frame_blinks_ = false;  // whether the blink phase changes what the frame looks like
   bool blink_visible_ = true;  // the phase the image was rasterized in
-  raster::Image image_;
+  devices::raster::Image image_;
   WindowKeyReader keys_;
 };
 

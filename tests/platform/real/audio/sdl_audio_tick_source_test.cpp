@@ -18,8 +18,8 @@
 #include "../../../support/recorded_sound.h"
 #include "../../../support/sound_checks.h"
 #include "../redirected_handle.h"
+#include "devices/sound/speaker_tuning.h"
 #include "platform/real/audio/sound_settings.h"
-#include "platform/sound/speaker_tuning.h"
 #include "thread_faults.h"
 #include "tick_player.h"
 
@@ -124,8 +124,8 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   const std::vector<float> sound = take_first_channel(file, channels);
 
   // The first note begins on the high half of its wave: the first loud sample marks its start.
-  const double amplitude = sound::speaker_amplitude;
-  const auto loud = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  const double amplitude = devices::sound::speaker_amplitude;
+  const auto loud = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(loud.has_value());
   const double samples_per_tick = 2048.0 * rate / cycles_per_second;
   double from = static_cast<double>(loud->first);
@@ -136,7 +136,7 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
     from = to;
   }
   // The last note ends exactly where the lengths put it: the sound is silent after it.
-  const auto last_loud = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  const auto last_loud = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   EXPECT_NEAR(static_cast<double>(last_loud->second), from, 1.5);
 }
 
@@ -217,15 +217,17 @@ ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
 TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
   const ShutDownRecording recording = tone_then_shut_down("shut_down.raw", false);
   const std::vector<float>& sound = recording.sound;
-  const double amplitude = sound::speaker_amplitude;
-  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), 0.01 * amplitude);
+  const double amplitude = devices::sound::speaker_amplitude;
+  const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), 0.01 * amplitude);
   ASSERT_TRUE(heard.has_value());
   // The tone had its full swing before the fade, came down gradually, and a whole buffer of
   // silence followed before the device closed.
   const std::size_t last = heard->second;
   ASSERT_GT(last, 2'000U);
-  EXPECT_GT(sound::testing::peak_of(std::span(sound).subspan(last - 2'000, 400)), 0.8 * amplitude);
-  EXPECT_LT(sound::testing::peak_of(std::span(sound).subspan(last - 96, 96)), 0.25 * amplitude);
+  EXPECT_GT(devices::sound::testing::peak_of(std::span(sound).subspan(last - 2'000, 400)),
+            0.8 * amplitude);
+  EXPECT_LT(devices::sound::testing::peak_of(std::span(sound).subspan(last - 96, 96)),
+            0.25 * amplitude);
   EXPECT_GE(sound.size() - last, recording.buffer_frames);
 }
 
@@ -234,15 +236,15 @@ TEST(SdlAudioTickSource, ShutDownFadesWhatStillSounds) {
 TEST(SdlAudioTickSource, ShutDownAfterTheSpeakerIsOffEndsTheSoundAtItsLastEdge) {
   const ShutDownRecording recording = tone_then_shut_down("switched_off.raw", true);
   const std::vector<float>& sound = recording.sound;
-  const double amplitude = sound::speaker_amplitude;
-  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  const double amplitude = devices::sound::speaker_amplitude;
+  const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(heard.has_value());
   const double samples_per_tick = 2048.0 * recording.rate / cycles_per_second;
   // The first loud sample lies within a sample after the tone's first step, the last within a
   // sample before its last.
   EXPECT_NEAR(static_cast<double>(heard->second),
               static_cast<double>(heard->first) + 199 * samples_per_tick - 1, 1.05);
-  EXPECT_GT(sound::testing::peak_of(std::span(sound).subspan(heard->second - 200, 180)),
+  EXPECT_GT(devices::sound::testing::peak_of(std::span(sound).subspan(heard->second - 200, 180)),
             0.9 * amplitude);
   EXPECT_GE(sound.size() - heard->second, recording.buffer_frames);
 }

@@ -11,8 +11,8 @@
 
 #include "../../../support/recorded_sound.h"
 #include "../../../support/sound_checks.h"
-#include "platform/sound/speaker_tuning.h"
-#include "platform/sound/tick_times.h"
+#include "devices/sound/speaker_tuning.h"
+#include "devices/sound/tick_times.h"
 #include "thread_faults.h"
 #include "tick_player.h"
 
@@ -124,7 +124,7 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   const auto first_on_device = std::find(threads.begin(), threads.end(), device_thread);
   const auto handed_over = static_cast<std::size_t>(first_on_device - threads.begin());
   const auto ticks_while_opening = static_cast<std::size_t>(
-      sound::last_tick_due(std::chrono::nanoseconds(opening_late).count()));
+      devices::sound::last_tick_due(std::chrono::nanoseconds(opening_late).count()));
   EXPECT_GE(handed_over, ticks_while_opening);
   ASSERT_LT(handed_over, 1000U) << "the device opened after the first note";
   EXPECT_EQ(std::count(first_on_device, threads.end(), device_thread),
@@ -133,8 +133,8 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   // The note sounding at the hand-over is heard from that tick on, on the high half of its
   // wave; every later tick lies a whole number of ticks of the sound's clock after it.
   const std::vector<float> sound = testing::take_first_channel(file, channels);
-  const double amplitude = sound::speaker_amplitude;
-  const auto heard = sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
+  const double amplitude = devices::sound::speaker_amplitude;
+  const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(heard.has_value());
   const double samples_per_tick = 2048.0 * rate / cycles_per_second;
   const auto sample_of_tick = [&](std::size_t tick) {
@@ -152,7 +152,7 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   // The first note after the hand-over begins, and the last ends, on their exact samples. Each
   // band-limited step crosses half the swing at its instant: the first loud sample of a tone lies
   // within a sample after that, the last loud one within a sample before.
-  const auto after_rest = sound::testing::loud_span(
+  const auto after_rest = devices::sound::testing::loud_span(
       sound, static_cast<std::size_t>(sample_of_tick(starts[1]) + 0.003 * rate), sound.size(),
       amplitude / 2);
   ASSERT_TRUE(after_rest.has_value());

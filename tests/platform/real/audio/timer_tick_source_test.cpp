@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/tick_times.h"
+#include "devices/sound/tick_times.h"
 #include "thread_faults.h"
 
 namespace platform::real {
@@ -187,7 +187,7 @@ TEST(TimerTickSource, QuietTicksRunTogetherJustBeforeTheTickAfterThem) {
   std::this_thread::sleep_for(many_ticks);
   ASSERT_EQ(calls.size(), 202U);
   // Tick 2, the first quiet one, waited for the deadline of tick 202, which the start preceded.
-  const auto tick_202 = std::chrono::nanoseconds(sound::tick_offset_nanoseconds(202));
+  const auto tick_202 = std::chrono::nanoseconds(devices::sound::tick_offset_nanoseconds(202));
   EXPECT_GE(calls[1] - started, tick_202);
 }
 

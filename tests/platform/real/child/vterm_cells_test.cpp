@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fonts/cp437_unicode.h"
+#include "devices/fonts/cp437_unicode.h"
 #include "platform/real/child/vterm_palette.h"
 
 namespace platform::real {
@@ -46,7 +46,7 @@ TEST(VtermCells, NearestColourNumber) {
 
 TEST(VtermCells, EveryCodePageGlyphComesBackAsItsCode) {
   for (int code = 1; code < 256; ++code) {
-    const char32_t shown = fonts::cp437_unicode[code].code_points[0];
+    const char32_t shown = devices::fonts::cp437_unicode[code].code_points[0];
     EXPECT_EQ(code_page_code_of(shown), code) << code;
   }
   EXPECT_EQ(code_page_code_of(0), ' ');

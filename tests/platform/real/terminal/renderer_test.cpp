@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/fonts/cp437_unicode.h"
+#include "devices/fonts/cp437_unicode.h"
 #include "terminal_model.h"
 
 namespace platform::real {
@@ -32,7 +32,7 @@ void print(TextFrame& frame, int row, int column, std::string_view text, std::ui
 
 char32_t glyph_of(std::uint8_t code) {
   if (code == 0 || code == ' ' || code == 0xFF) return U' ';
-  return fonts::cp437_unicode[code].code_points[0];
+  return devices::fonts::cp437_unicode[code].code_points[0];
 }
 
 Rgb colour(const TextFrame& frame, int number) {

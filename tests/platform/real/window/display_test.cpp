@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/raster/blink.h"
-#include "platform/raster/picture_geometry.h"
-#include "platform/raster/raster.h"
+#include "devices/raster/blink.h"
+#include "devices/raster/picture_geometry.h"
+#include "devices/raster/raster.h"
 #include "window_test_support.h"
 
 namespace platform::real {
@@ -56,10 +56,11 @@ TEST_F(WindowDisplayTest, ShowsEveryPixelOfTheRasterizedFrameInItsBox) {
   for (const auto& [width, height] : {std::pair{1344, 1037}, std::pair{1500, 1101}}) {
     resize(width, height);
     display_->show(frame, 0);
-    const raster::Image shown = window_pixels(display_->window());
-    const raster::PictureBox box = raster::picture_box(shown.width, shown.height);
+    const devices::raster::Image shown = window_pixels(display_->window());
+    const devices::raster::PictureBox box = devices::raster::picture_box(shown.width, shown.height);
     ASSERT_EQ(box.width, 1344);
-    EXPECT_EQ(image_in_box(shown, box), raster::rasterize(frame, true)) << width << "x" << height;
+    EXPECT_EQ(image_in_box(shown, box), devices::raster::rasterize(frame, true))
+        << width << "x" << height;
     // The bars beside and above the box, when the window has room for them.
     if (box.x > 0) {
       EXPECT_EQ(shown.pixel(box.x - 1, shown.height / 2), (Rgb{0, 0, 0}));
@@ -81,25 +82,25 @@ TEST_F(WindowDisplayTest, GraphicsFrameIsShownAsRasterized) {
     for (int x = 98; x <= 218; ++x) frame.pixels[y * 320 + x] = x < 129 || x > 188 ? 2 : 3;
   }
   display_->show(frame, 0);
-  const raster::Image shown = window_pixels(display_->window());
-  EXPECT_EQ(image_in_box(shown, raster::picture_box(shown.width, shown.height)),
-            raster::rasterize(frame, true));
+  const devices::raster::Image shown = window_pixels(display_->window());
+  EXPECT_EQ(image_in_box(shown, devices::raster::picture_box(shown.width, shown.height)),
+            devices::raster::rasterize(frame, true));
 }
 
 TEST_F(WindowDisplayTest, BlinkingFrameIsDrawnAgainAsThePhaseTurns) {
   resize(1344, 1037);
   const TextFrame frame = sample_frame();
   display_->show(frame, 0);
-  const Cycles turn = raster::next_blink_change(0);
+  const Cycles turn = devices::raster::next_blink_change(0);
   EXPECT_EQ(display_->next_update(0), turn);
 
   display_->update(turn - 1);  // still the shown phase: nothing to draw
-  const raster::Image before = window_pixels(display_->window());
+  const devices::raster::Image before = window_pixels(display_->window());
   display_->update(turn);
-  const raster::Image after = window_pixels(display_->window());
-  const raster::PictureBox box = raster::picture_box(after.width, after.height);
-  EXPECT_EQ(image_in_box(before, box), raster::rasterize(frame, true));
-  EXPECT_EQ(image_in_box(after, box), raster::rasterize(frame, false));
+  const devices::raster::Image after = window_pixels(display_->window());
+  const devices::raster::PictureBox box = devices::raster::picture_box(after.width, after.height);
+  EXPECT_EQ(image_in_box(before, box), devices::raster::rasterize(frame, true));
+  EXPECT_EQ(image_in_box(after, box), devices::raster::rasterize(frame, false));
   EXPECT_NE(image_in_box(before, box), image_in_box(after, box));
 }
 
@@ -111,7 +112,7 @@ TEST_F(WindowDisplayTest, FrameWithoutBlinkingNeedsNoRedrawing) {
   // The cursor mark blinks too.
   frame.cursor_visible = true;
   display_->show(frame, 0);
-  EXPECT_EQ(display_->next_update(0), raster::next_blink_change(0));
+  EXPECT_EQ(display_->next_update(0), devices::raster::next_blink_change(0));
   display_->show(GraphicsFrame{}, 0);
   EXPECT_EQ(display_->next_update(0), no_deadline);
 }
@@ -147,15 +148,15 @@ TEST_F(WindowDisplayTest, F11AndAltWithEnterSwitchFullScreenWhichTheFramesFill) 
   ASSERT_TRUE(full_screen());
   display_->show(frame, 0);
   // The screen's size is no whole step: the picture fills it in its shape all the same.
-  const raster::Image shown = window_pixels(display_->window());
-  const raster::PictureBox filled =
-      raster::picture_box(shown.width, shown.height, raster::Sizing::filling);
+  const devices::raster::Image shown = window_pixels(display_->window());
+  const devices::raster::PictureBox filled =
+      devices::raster::picture_box(shown.width, shown.height, devices::raster::Sizing::filling);
   EXPECT_TRUE(filled.width >= shown.width - 1 || filled.height >= shown.height - 1);
-  EXPECT_GT(filled.width, raster::picture_box(shown.width, shown.height).width);
+  EXPECT_GT(filled.width, devices::raster::picture_box(shown.width, shown.height).width);
   // Below twice the image's size a window pixel where two image pixels meet shows a mix of them,
   // and the middle of an image pixel may fall on one: all but a few of its colours are exact.
-  const raster::Image in_box = image_in_box(shown, filled);
-  const raster::Image wanted = raster::rasterize(frame, true);
+  const devices::raster::Image in_box = image_in_box(shown, filled);
+  const devices::raster::Image wanted = devices::raster::rasterize(frame, true);
   std::size_t differing = 0;
   for (std::size_t i = 0; i < in_box.rgba.size(); ++i)
     differing += in_box.rgba[i] != wanted.rgba[i];

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/raster/image.h"
-#include "platform/raster/picture_geometry.h"
-#include "platform/raster/raster.h"
+#include "devices/raster/image.h"
+#include "devices/raster/picture_geometry.h"
+#include "devices/raster/raster.h"
 #include "platform/real/window/settings.h"
 
 namespace platform::real {
@@ -49,12 +49,12 @@ inline void push_window_event(SDL_WindowEventID id) {
 }
 
 // What the window shows now, read back from its renderer.
-inline raster::Image window_pixels(SDL_Window* window) {
+inline devices::raster::Image window_pixels(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  raster::Image image(width, height);
+  devices::raster::Image image(width, height);
   EXPECT_EQ(
       SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width * 4),
       0)
@@ -64,8 +64,9 @@ inline raster::Image window_pixels(SDL_Window* window) {
 
 // The image of the frame as the window shows it in `box`, scaled back: each image pixel taken
 // from the middle of the window area it covers.
-inline raster::Image image_in_box(const raster::Image& shown, const raster::PictureBox& box) {
-  raster::Image image(raster::image_width, raster::image_height);
+inline devices::raster::Image image_in_box(const devices::raster::Image& shown,
+                                           const devices::raster::PictureBox& box) {
+  devices::raster::Image image(devices::raster::image_width, devices::raster::image_height);
   for (int y = 0; y < image.height; ++y) {
     const int shown_y = box.y + static_cast<int>((2LL * y + 1) * box.height / (2 * image.height));
     for (int x = 0; x < image.width; ++x) {

@@ -25,7 +25,7 @@ void convert_on_the_calling_thread() {
   chafa_set_n_threads(1);
 }
 
-void draw(ChafaCanvas* canvas, const raster::Image& image) {
+void draw(ChafaCanvas* canvas, const devices::raster::Image& image) {
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.rgba.data(),
                                image.width, image.height, image.width * 4);
 }
@@ -50,7 +50,7 @@ PixelEncoder::PixelEncoder(const std::vector<std::string>& environment) {
   if (term_info_ && fallback) chafa_term_info_supplement(term_info_.get(), fallback.get());
 }
 
-std::string PixelEncoder::sixel(const raster::Image& image) {
+std::string PixelEncoder::sixel(const devices::raster::Image& image) {
   // Only the product of cells and cell size matters to a sixel picture.
   const int columns = image.width / symbol_cell_pixels;
   const int rows = image.height / symbol_cell_pixels;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/image.h"
+#include "devices/raster/image.h"
 
 struct ChafaTermInfo;
 
@@ -23,7 +23,7 @@ class PixelEncoder {
 
   // A sixel picture of `image` at its own size; the height must be a multiple of six, so
   // nothing is cut off or scaled.
-  std::string sixel(const raster::Image& image);
+  std::string sixel(const devices::raster::Image& image);
 
  private:
   std::unique_ptr<ChafaTermInfo, ChafaRelease> term_info_;

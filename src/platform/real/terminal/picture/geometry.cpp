@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/raster/raster.h"
+#include "devices/raster/raster.h"
 
 namespace platform::real {
 namespace {
@@ -24,9 +24,9 @@ CellBlock centred_block(TerminalSize size, int rows, int columns) {
 
 // Pixels of the rasterized frame (672x432: the picture doubled with a border of 16), every
 // `step`-th from (`left`, `top`) on, `width` x `height` of them.
-raster::Image sample_image(const raster::Image& rasterized, int left, int top, int width,
-                           int height, int step_x, int step_y) {
-  raster::Image image(width, height);
+devices::raster::Image sample_image(const devices::raster::Image& rasterized, int left, int top,
+                                    int width, int height, int step_x, int step_y) {
+  devices::raster::Image image(width, height);
   for (int y = 0; y < height; ++y) {
     const int source_y = top + y * step_y;
     for (int x = 0; x < width; ++x) {
@@ -69,15 +69,15 @@ std::optional<KittyGeometry> kitty_geometry(TerminalSize size, std::optional<Cel
   return std::nullopt;
 }
 
-raster::Image shaped_image(const raster::Image& rasterized, int scale) {
+devices::raster::Image shaped_image(const devices::raster::Image& rasterized, int scale) {
   const int width = shaped_picture_width * scale;
   const int height = shaped_picture_height * scale;
-  raster::Image image(width, height);
+  devices::raster::Image image(width, height);
   for (int y = 0; y < height; ++y) {
     // The rasterized picture has two rows for each of the screen's 200.
-    const int source_y = raster::border_pixels + 2 * (y * GraphicsFrame::height / height);
+    const int source_y = devices::raster::border_pixels + 2 * (y * GraphicsFrame::height / height);
     for (int x = 0; x < width; ++x) {
-      const int source_x = raster::border_pixels + 2 * (x * GraphicsFrame::width / width);
+      const int source_x = devices::raster::border_pixels + 2 * (x * GraphicsFrame::width / width);
       std::memcpy(&image.rgba[image.offset(x, y)],
                   &rasterized.rgba[rasterized.offset(source_x, source_y)], 4);
     }
@@ -85,14 +85,16 @@ raster::Image shaped_image(const raster::Image& rasterized, int scale) {
   return image;
 }
 
-raster::Image symbol_image(const raster::Image& rasterized, const TerminalLayout& layout) {
+devices::raster::Image symbol_image(const devices::raster::Image& rasterized,
+                                    const TerminalLayout& layout) {
   // A terminal column is half a screen cell on the 80-column terminal and a whole one on a
   // narrower one; the rasterized picture has two pixels for each of the screen's.
   const int terminal_columns = layout.shown_cells * layout.cell_columns;
   const int step_x = 2 / layout.cell_columns;
-  const int top = raster::border_pixels + (layout.first_row - 1) * screen_cell_pixels * 2;
-  return sample_image(rasterized, raster::border_pixels, top, terminal_columns * symbol_cell_pixels,
-                      layout.shown_rows * symbol_cell_pixels, step_x, 2);
+  const int top = devices::raster::border_pixels + (layout.first_row - 1) * screen_cell_pixels * 2;
+  return sample_image(rasterized, devices::raster::border_pixels, top,
+                      terminal_columns * symbol_cell_pixels, layout.shown_rows * symbol_cell_pixels,
+                      step_x, 2);
 }
 
 }  // namespace platform::real

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "platform/raster/image.h"
+#include "devices/raster/image.h"
 #include "platform/real/terminal/layout.h"
 #include "platform/real/terminal/probe.h"
 
@@ -55,9 +55,10 @@ struct KittyGeometry {
 std::optional<KittyGeometry> kitty_geometry(TerminalSize size, std::optional<CellPixels> cell);
 
 // The picture in its 4:3 shape, `scale` times 320x240, each pixel the nearest of the screen's.
-raster::Image shaped_image(const raster::Image& rasterized, int scale);
+devices::raster::Image shaped_image(const devices::raster::Image& rasterized, int scale);
 // The shown part of the picture as block art takes it: eight pixels a terminal row and eight
 // a terminal column, for the cells of `layout` (the 40-column screen's).
-raster::Image symbol_image(const raster::Image& rasterized, const TerminalLayout& layout);
+devices::raster::Image symbol_image(const devices::raster::Image& rasterized,
+                                    const TerminalLayout& layout);
 
 }  // namespace platform::real

@@ -28,7 +28,7 @@ std::string base64(const std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-std::string kitty_picture(const raster::Image& image, int columns, int rows) {
+std::string kitty_picture(const devices::raster::Image& image, int columns, int rows) {
   const std::string payload = base64(image.rgba);
   std::string out;
   out.reserve(payload.size() + payload.size() / chunk_bytes * 16 + 64);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/raster/image.h"
+#include "devices/raster/image.h"
 
 namespace platform::real {
 
 // The commands that show `image` over `columns` x `rows` cells from the cursor. No answer is
 // asked for: it would come back among the keys.
-std::string kitty_picture(const raster::Image& image, int columns, int rows);
+std::string kitty_picture(const devices::raster::Image& image, int columns, int rows);
 
 }  // namespace platform::real

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/fonts/fonts.h"
-#include "platform/raster/raster.h"
+#include "devices/fonts/fonts.h"
+#include "devices/raster/raster.h"
 #include "platform/real/terminal/picture/kitty_picture.h"
 #include "platform/real/terminal/sequences.h"
 
@@ -18,7 +18,7 @@ const char* const delete_kitty_pictures = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 // The picture in the colours the terminal shows the cells around it and the text screen in, so
 // that no seam shows where the pixels meet the cells.
-raster::Image in_terminal_colours(raster::Image image, ColourDepth depth) {
+devices::raster::Image in_terminal_colours(devices::raster::Image image, ColourDepth depth) {
   if (depth == ColourDepth::truecolor) return image;
   Rgb last{0, 0, 0};
   Rgb last_shown = shown_colour(last, depth);
@@ -53,7 +53,7 @@ std::string TerminalPicture::surround(const GraphicsFrame& frame, TerminalSize s
 
 TerminalPicture::TerminalPicture(PictureOptions options)
     : options_(std::move(options)),
-      recogniser_(fonts::glyphs_8x8()),
+      recogniser_(devices::fonts::glyphs_8x8()),
       symbols_(options_.support.symbols, options_.depth, recogniser_) {}
 
 TerminalPicture::Choice TerminalPicture::choose(TerminalSize size,
@@ -102,7 +102,7 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
   const bool afresh = erase_pending_ || !(size == size_) || !(choice_ == choice);
   if (!afresh && shown_frame_ && *shown_frame_ == frame) return out;
 
-  const raster::Image rasterized = raster::rasterize(frame, true);
+  const devices::raster::Image rasterized = devices::raster::rasterize(frame, true);
   std::string body;
   switch (choice.way) {
     case PictureWay::none:
@@ -123,7 +123,7 @@ std::string TerminalPicture::render(const GraphicsFrame& frame, TerminalSize siz
       if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
       const CellBlock& block = sixel ? choice.sixel.block : choice.kitty.block;
       append_position(body, block.top, block.left);
-      const raster::Image shaped = in_terminal_colours(
+      const devices::raster::Image shaped = in_terminal_colours(
           shaped_image(rasterized, sixel ? choice.sixel.scale : 1), options_.depth);
       if (sixel) {
         if (!encoder_) encoder_ = std::make_unique<PixelEncoder>(options_.environment);

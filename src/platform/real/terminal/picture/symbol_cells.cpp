@@ -61,7 +61,7 @@ char32_t symbol_for(BlockSymbols symbols, unsigned mask) {
   return static_cast<char32_t>(0x1FB00 + mask - 1 - skipped);
 }
 
-std::vector<SymbolCell> symbol_cells(const raster::Image& image, int columns, int rows,
+std::vector<SymbolCell> symbol_cells(const devices::raster::Image& image, int columns, int rows,
                                      BlockSymbols symbols) {
   std::vector<SymbolCell> cells;
   if (columns < 1 || rows < 1 || image.width % columns != 0 || image.height % rows != 0) {

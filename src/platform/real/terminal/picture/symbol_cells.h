@@ -14,8 +14,8 @@
 
 #include <vector>
 
+#include "devices/raster/image.h"
 #include "platform/frames.h"
-#include "platform/raster/image.h"
 #include "platform/real/terminal/probe.h"
 
 namespace platform::real {
@@ -42,7 +42,7 @@ char32_t symbol_for(BlockSymbols symbols, unsigned mask);
 
 // The `columns` x `rows` cells, row after row, that show `image`, whose sides must be whole
 // multiples of them; empty when they are not.
-std::vector<SymbolCell> symbol_cells(const raster::Image& image, int columns, int rows,
+std::vector<SymbolCell> symbol_cells(const devices::raster::Image& image, int columns, int rows,
                                      BlockSymbols symbols);
 
 }  // namespace platform::real

@@ -27,7 +27,7 @@ int SymbolPicture::bottom_row() const {
   return std::min(layout_.bottom(), size_.rows);
 }
 
-void SymbolPicture::compose(const GraphicsFrame& frame, const raster::Image& rasterized,
+void SymbolPicture::compose(const GraphicsFrame& frame, const devices::raster::Image& rasterized,
                             CellGrid<ShownCell>& target) {
   const TerminalLayout& layout = layout_;
   if (layout.shown_rows == 0 || layout.shown_cells == 0) return;
@@ -95,8 +95,9 @@ void SymbolPicture::write_cell(std::string& out, int row, int column, const Show
   cursor_.character_written(column, size_.columns);
 }
 
-std::string SymbolPicture::render(const GraphicsFrame& frame, const raster::Image& rasterized,
-                                  TerminalSize size, bool erase) {
+std::string SymbolPicture::render(const GraphicsFrame& frame,
+                                  const devices::raster::Image& rasterized, TerminalSize size,
+                                  bool erase) {
   std::string out;
   if (size.rows < 1 || size.columns < 1) return out;
   if (!(size == size_) || !drawn_) erase = true;

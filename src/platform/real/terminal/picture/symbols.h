@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/raster/image.h"
 #include "platform/frames.h"
-#include "platform/raster/image.h"
 #include "platform/real/terminal/cell_grid.h"
 #include "platform/real/terminal/colour.h"
 #include "platform/real/terminal/layout.h"
@@ -27,8 +27,8 @@ class SymbolPicture {
 
   // The bytes that change the terminal into `frame` (`rasterized` is its rasterized picture).
   // With `erase`, or at a new size, the terminal is cleared first and every cell drawn.
-  std::string render(const GraphicsFrame& frame, const raster::Image& rasterized, TerminalSize size,
-                     bool erase);
+  std::string render(const GraphicsFrame& frame, const devices::raster::Image& rasterized,
+                     TerminalSize size, bool erase);
 
   // The last terminal row the picture takes, its border included; 0 before the first frame.
   int bottom_row() const;
@@ -42,7 +42,7 @@ class SymbolPicture {
     friend bool operator==(const ShownCell&, const ShownCell&) = default;
   };
 
-  void compose(const GraphicsFrame& frame, const raster::Image& rasterized,
+  void compose(const GraphicsFrame& frame, const devices::raster::Image& rasterized,
                CellGrid<ShownCell>& target);
   void write_cell(std::string& out, int row, int column, const ShownCell& cell);
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/raster/picture_drawing.h"
+#include "devices/raster/picture_drawing.h"
 #include "platform/real/terminal/picture/chafa_encoding.h"
 
 namespace platform::real {
@@ -27,11 +27,11 @@ int thread_count() {
 }
 
 // A picture of two colours, a red band on white, `width` by `height` pixels.
-raster::Image flag_pixels(int width, int height) {
-  raster::Image image(width, height);
+devices::raster::Image flag_pixels(int width, int height) {
+  devices::raster::Image image(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      raster::put_pixel(image, x, y, x < width / 4 ? Rgb{255, 0, 0} : Rgb{255, 255, 255});
+      devices::raster::put_pixel(image, x, y, x < width / 4 ? Rgb{255, 0, 0} : Rgb{255, 255, 255});
     }
   }
   return image;

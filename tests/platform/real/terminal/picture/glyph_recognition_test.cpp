@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "devices/fonts/fonts.h"
 #include "picture_test_support.h"
-#include "platform/fonts/fonts.h"
 #include "screen/graphics_screen.h"
 
 namespace platform::real {
@@ -36,7 +36,7 @@ std::string printed_row(std::string_view text, int column) {
 }
 
 TEST(GlyphRecognition, EveryPrintableCharacterIsReadBackInEveryCorner) {
-  const GlyphRecogniser recogniser(fonts::glyphs_8x8());
+  const GlyphRecogniser recogniser(devices::fonts::glyphs_8x8());
   struct Place {
     int row, column;
   };
@@ -44,7 +44,8 @@ TEST(GlyphRecognition, EveryPrintableCharacterIsReadBackInEveryCorner) {
   for (Place place : places) {
     for (int code = first_recognised_code; code <= last_recognised_code; ++code) {
       screen::GraphicsScreen screen = fresh_screen();
-      screen.draw_glyph(place.row, place.column, fonts::glyph_8x8(static_cast<std::uint8_t>(code)));
+      screen.draw_glyph(place.row, place.column,
+                        devices::fonts::glyph_8x8(static_cast<std::uint8_t>(code)));
       const GraphicsFrame frame = screen.frame();
       ASSERT_EQ(recogniser.character_at(frame, place.row, place.column), code)
           << "code " << code << " at " << place.row << "," << place.column;
@@ -58,7 +59,7 @@ TEST(GlyphRecognition, EveryPrintableCharacterIsReadBackInEveryCorner) {
 }
 
 TEST(GlyphRecognition, TheCanadaDayScreenReadsAsItsTextAndTheFlagAsNone) {
-  const GlyphRecogniser recogniser(fonts::glyphs_8x8());
+  const GlyphRecogniser recogniser(devices::fonts::glyphs_8x8());
   const std::vector<std::uint8_t> characters = recogniser.characters(testing::canada_day_frame());
   EXPECT_EQ(row_text(characters, testing::greeting_row),
             printed_row(testing::greeting_text, testing::greeting_column));
@@ -76,8 +77,8 @@ TEST(GlyphRecognition, TheCanadaDayScreenReadsAsItsTextAndTheFlagAsNone) {
 }
 
 TEST(GlyphRecognition, CellsThatAreNotAGlyphInInkOnPaperAreNoText) {
-  const GlyphRecogniser recogniser(fonts::glyphs_8x8());
-  const auto glyph_a = fonts::glyph_8x8('A');
+  const GlyphRecogniser recogniser(devices::fonts::glyphs_8x8());
+  const auto glyph_a = devices::fonts::glyph_8x8('A');
   struct Case {
     const char* name;
     // Changes the cell at row 2, column 3 (x 16 to 23, y 8 to 15) after 'A' was drawn there.
@@ -136,9 +137,9 @@ TEST(GlyphRecognition, CellsThatAreNotAGlyphInInkOnPaperAreNoText) {
 }
 
 TEST(GlyphRecognition, OnlyTheAttributeBitsOfAPixelCount) {
-  const GlyphRecogniser recogniser(fonts::glyphs_8x8());
+  const GlyphRecogniser recogniser(devices::fonts::glyphs_8x8());
   screen::GraphicsScreen screen = fresh_screen();
-  screen.draw_glyph(5, 5, fonts::glyph_8x8('q'));
+  screen.draw_glyph(5, 5, devices::fonts::glyph_8x8('q'));
   GraphicsFrame frame = screen.frame();
   // Higher bits in a pixel are not the screen's; the display shows the low two.
   for (std::uint8_t& pixel : frame.pixels) pixel = static_cast<std::uint8_t>(pixel | 0xF0);
@@ -146,9 +147,9 @@ TEST(GlyphRecognition, OnlyTheAttributeBitsOfAPixelCount) {
 }
 
 TEST(GlyphRecognition, CellsOutsideTheGridAndShortFramesHoldNoText) {
-  const GlyphRecogniser recogniser(fonts::glyphs_8x8());
+  const GlyphRecogniser recogniser(devices::fonts::glyphs_8x8());
   screen::GraphicsScreen screen = fresh_screen();
-  screen.draw_glyph(1, 1, fonts::glyph_8x8('Z'));
+  screen.draw_glyph(1, 1, devices::fonts::glyph_8x8('Z'));
   const GraphicsFrame frame = screen.frame();
   for (auto [row, column] : {std::pair{0, 1}, {1, 0}, {26, 1}, {1, 41}}) {
     EXPECT_EQ(recogniser.character_at(frame, row, column), std::nullopt) << row << "," << column;
@@ -162,7 +163,7 @@ TEST(GlyphRecognition, CellsOutsideTheGridAndShortFramesHoldNoText) {
 
 TEST(GlyphRecognition, TwoCodesWithOneGlyphReadAsTheLowerAndEmptyGlyphsAsNothing) {
   std::array<std::uint8_t, 256 * 8> font{};
-  const auto real = fonts::glyphs_8x8();
+  const auto real = devices::fonts::glyphs_8x8();
   std::copy(real.begin(), real.end(), font.begin());
   // 'B' made to look like 'A'; '#' left without any pixel.
   std::copy_n(&font['A' * 8], 8, &font['B' * 8]);
@@ -171,7 +172,7 @@ TEST(GlyphRecognition, TwoCodesWithOneGlyphReadAsTheLowerAndEmptyGlyphsAsNothing
 
   screen::GraphicsScreen screen = fresh_screen();
   screen.draw_glyph(1, 1, std::span<const std::uint8_t, 8>(&font['B' * 8], 8));
-  screen.draw_glyph(1, 2, fonts::glyph_8x8('C'));
+  screen.draw_glyph(1, 2, devices::fonts::glyph_8x8('C'));
   screen.draw_glyph(1, 3, std::span<const std::uint8_t, 8>(&font['#' * 8], 8));
   const GraphicsFrame frame = screen.frame();
   EXPECT_EQ(recogniser.character_at(frame, 1, 1), 'A');

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "devices/fonts/fonts.h"
 #include "greeting/anthem_table.h"
 #include "greeting/canada_day.h"
 #include "greeting/leaf_figure.h"
 #include "host/variables.h"
-#include "platform/fonts/fonts.h"
 #include "platform/frames.h"
 #include "platform/sim/simulated_machine.h"
 #include "screen/figure.h"
@@ -28,7 +28,8 @@ inline constexpr int lyric_column = 2;
 
 inline void draw_text(screen::GraphicsScreen& screen, int row, int column, std::string_view text) {
   for (char character : text) {
-    screen.draw_glyph(row, column++, fonts::glyph_8x8(static_cast<std::uint8_t>(character)));
+    screen.draw_glyph(row, column++,
+                      devices::fonts::glyph_8x8(static_cast<std::uint8_t>(character)));
   }
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../terminal_model.h"
+#include "devices/raster/raster.h"
 #include "picture_test_support.h"
-#include "platform/raster/raster.h"
 #include "platform/real/terminal/picture/kitty_picture.h"
 #include "platform/real/terminal/picture/picture.h"
 #include "test_decoders.h"
@@ -102,9 +102,9 @@ TEST(PictureGeometry, KittyBlocksKeepTheWindowsShapeOnTheTerminalsCells) {
 
 TEST(PictureShape, ThePixelPicturesAreTheScreenAtFourToThree) {
   const GraphicsFrame frame = testing::canada_day_frame();
-  const raster::Image rasterized = raster::rasterize(frame, true);
+  const devices::raster::Image rasterized = devices::raster::rasterize(frame, true);
   for (int scale : {1, 2}) {
-    const raster::Image image = shaped_image(rasterized, scale);
+    const devices::raster::Image image = shaped_image(rasterized, scale);
     ASSERT_EQ(image.width, 320 * scale);
     ASSERT_EQ(image.height, 240 * scale);
     // Each screen pixel is `scale` wide and 1.2 times `scale` high, to the nearest row.
@@ -120,9 +120,9 @@ TEST(PictureShape, ThePixelPicturesAreTheScreenAtFourToThree) {
 
 TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScale) {
   const GraphicsFrame frame = testing::canada_day_frame();
-  const raster::Image rasterized = raster::rasterize(frame, true);
+  const devices::raster::Image rasterized = devices::raster::rasterize(frame, true);
   for (int scale : {1, 2}) {
-    const raster::Image expected = shaped_image(rasterized, scale);
+    const devices::raster::Image expected = shaped_image(rasterized, scale);
     PixelEncoder encoder(no_environment);
     const testing::DecodedSixel decoded = testing::decode_sixel(encoder.sixel(expected));
     ASSERT_EQ(decoded.problem, "");
@@ -141,7 +141,8 @@ TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScale) {
 }
 
 TEST(KittyPicture, SendsTheShapedPictureForTheTerminalToStretchOverItsBlock) {
-  const raster::Image image = shaped_image(raster::rasterize(testing::canada_day_frame(), true), 1);
+  const devices::raster::Image image =
+      shaped_image(devices::raster::rasterize(testing::canada_day_frame(), true), 1);
   for (auto [columns, rows] : {std::pair{80, 30}, {61, 23}}) {
     const testing::DecodedKitty decoded =
         testing::decode_kitty(kitty_picture(image, columns, rows));
@@ -160,7 +161,7 @@ TEST(KittyPicture, SendsTheShapedPictureForTheTerminalToStretchOverItsBlock) {
     EXPECT_EQ(decoded.data, image.rgba);
   }
   // A payload that is no whole number of chunks, or of three bytes, ends with a short chunk.
-  raster::Image small(5, 3);
+  devices::raster::Image small(5, 3);
   small.rgba[59] = 7;
   const testing::DecodedKitty decoded = testing::decode_kitty(kitty_picture(small, 1, 1));
   EXPECT_EQ(decoded.problem, "");

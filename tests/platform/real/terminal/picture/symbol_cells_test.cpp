@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/raster/picture_drawing.h"
+#include "devices/raster/picture_drawing.h"
 
 namespace platform::real {
 namespace {
@@ -17,15 +17,16 @@ constexpr Rgb dark_grey = colour_rgb[8];
 constexpr Rgb yellow = colour_rgb[14];
 
 // One 8x8 cell, each pixel coloured as `colour_at` says.
-raster::Image cell_of(const std::function<Rgb(int x, int y)>& colour_at) {
-  raster::Image image(8, 8);
+devices::raster::Image cell_of(const std::function<Rgb(int x, int y)>& colour_at) {
+  devices::raster::Image image(8, 8);
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) raster::put_pixel(image, x, y, colour_at(x, y));
+    for (int x = 0; x < 8; ++x) devices::raster::put_pixel(image, x, y, colour_at(x, y));
   }
   return image;
 }
 
-SymbolCell convert(const raster::Image& image, BlockSymbols symbols = BlockSymbols::quadrants) {
+SymbolCell convert(const devices::raster::Image& image,
+                   BlockSymbols symbols = BlockSymbols::quadrants) {
   const std::vector<SymbolCell> cells = symbol_cells(image, 1, 1, symbols);
   EXPECT_EQ(cells.size(), 1u);
   return cells.empty() ? SymbolCell{} : cells.front();
@@ -114,9 +115,9 @@ TEST(SymbolCells, SextantsTakeThirdsOfTheCell) {
 }
 
 TEST(SymbolCells, AnImageThatIsNoWholeNumberOfCellsGivesNothing) {
-  EXPECT_TRUE(symbol_cells(raster::Image(13, 8), 2, 1, BlockSymbols::quadrants).empty());
-  EXPECT_TRUE(symbol_cells(raster::Image(8, 8), 0, 1, BlockSymbols::quadrants).empty());
-  EXPECT_EQ(symbol_cells(raster::Image(16, 24), 2, 3, BlockSymbols::sextants).size(), 6u);
+  EXPECT_TRUE(symbol_cells(devices::raster::Image(13, 8), 2, 1, BlockSymbols::quadrants).empty());
+  EXPECT_TRUE(symbol_cells(devices::raster::Image(8, 8), 0, 1, BlockSymbols::quadrants).empty());
+  EXPECT_EQ(symbol_cells(devices::raster::Image(16, 24), 2, 3, BlockSymbols::sextants).size(), 6u);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ DecodedSixel decode_sixel(std::string_view bytes) {
       }
       result.declared_width = values[2];
       result.declared_height = values[3];
-      result.image = raster::Image(values[2], values[3]);
+      result.image = devices::raster::Image(values[2], values[3]);
     } else if (command == '#') {
       ++at;
       const int number = read_number(data, at);

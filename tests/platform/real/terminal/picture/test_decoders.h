@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/raster/image.h"
+#include "devices/raster/image.h"
 
 namespace platform::real::testing {
 
 struct DecodedSixel {
   int declared_width = 0;  // from the raster attributes
   int declared_height = 0;
-  raster::Image image;  // the declared size; pixels never painted keep alpha 0
-  std::string problem;  // empty when the data read cleanly
+  devices::raster::Image image;  // the declared size; pixels never painted keep alpha 0
+  std::string problem;           // empty when the data read cleanly
 };
 // Reads the first sixel picture (DCS ... q ... ST) in `bytes`.
 DecodedSixel decode_sixel(std::string_view bytes);
