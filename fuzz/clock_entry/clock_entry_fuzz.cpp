@@ -8,14 +8,14 @@
 #include <string>
 
 #include "../fuzz_support.h"
+#include "dos_shell/clock_entry.h"
 #include "greeting/system.h"
 #include "host/run_end.h"
-#include "platform/dos_shell/clock_entry.h"
 #include "platform/sim/simulated_machine.h"
 
 namespace {
 
-using platform::dos_shell::TimeOfDay;
+using dos_shell::TimeOfDay;
 
 bool leap(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -98,13 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   // The patterns are for entries as long as a line can be; beyond that only the readers run.
   if (text.size() <= 64) {
-    fuzz::check(platform::dos_shell::parse_date_entry(text) == model_date(text),
+    fuzz::check(dos_shell::parse_date_entry(text) == model_date(text),
                 "the date reader accepts what the model does");
-    fuzz::check(platform::dos_shell::parse_time_entry(text) == model_time(text),
+    fuzz::check(dos_shell::parse_time_entry(text) == model_time(text),
                 "the time reader accepts what the model does");
   } else {
-    platform::dos_shell::parse_date_entry(text);
-    platform::dos_shell::parse_time_entry(text);
+    dos_shell::parse_date_entry(text);
+    dos_shell::parse_time_entry(text);
   }
   run_commands(text, data[0] & 1);
   return 0;

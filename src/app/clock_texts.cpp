@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "dos_shell/clock_entry.h"
 #include "platform/calendar.h"
-#include "platform/dos_shell/clock_entry.h"
 
 namespace app {
 namespace {
@@ -22,7 +22,7 @@ bool parse_date(const std::string& text, platform::LocalTime& time) {
       !parse_number(text.substr(6, 4), year) || !platform::valid_date(year, month, day)) {
     return false;
   }
-  time = platform::dos_shell::with_date(time, {year, month, day});
+  time = dos_shell::with_date(time, {year, month, day});
   return true;
 }
 
@@ -43,7 +43,7 @@ bool parse_time(const std::string& text, platform::LocalTime& time) {
       second < 0 || hundredths < 0) {
     return false;
   }
-  time = platform::dos_shell::with_time_of_day(time, {hour, minute, second, hundredths});
+  time = dos_shell::with_time_of_day(time, {hour, minute, second, hundredths});
   return true;
 }
 

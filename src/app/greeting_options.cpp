@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "dos_shell/clock_entry.h"
 #include "options/carol_texts.h"
-#include "platform/dos_shell/clock_entry.h"
 
 namespace app {
 namespace {
@@ -31,19 +31,18 @@ class HelpFormatter : public CLI::Formatter {
 // Sets the day of `clock` to a date as DATE takes it (MM-DD-YYYY, or with "/" or "." between, or
 // with a two-digit year), or to MM-DD in the year `clock` reads; false when the text is neither.
 bool set_date(const std::string& text, platform::LocalTime& clock) {
-  std::optional<platform::CivilDate> date = platform::dos_shell::parse_date_entry(text);
-  if (!date) date = platform::dos_shell::parse_date_entry(text + "-" + std::to_string(clock.year));
+  std::optional<platform::CivilDate> date = dos_shell::parse_date_entry(text);
+  if (!date) date = dos_shell::parse_date_entry(text + "-" + std::to_string(clock.year));
   if (!date) return false;
-  clock = platform::dos_shell::with_date(clock, *date);
+  clock = dos_shell::with_date(clock, *date);
   return true;
 }
 
 // Sets the time of day of `clock` as TIME takes it: the parts left out are 0.
 bool set_time(const std::string& text, platform::LocalTime& clock) {
-  const std::optional<platform::dos_shell::TimeOfDay> time =
-      platform::dos_shell::parse_time_entry(text);
+  const std::optional<dos_shell::TimeOfDay> time = dos_shell::parse_time_entry(text);
   if (!time) return false;
-  clock = platform::dos_shell::with_time_of_day(clock, *time);
+  clock = dos_shell::with_time_of_day(clock, *time);
   return true;
 }
 

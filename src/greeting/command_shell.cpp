@@ -1,8 +1,8 @@
 #include "greeting/command_shell.h"
 
+#include "dos_shell/command_processor.h"
 #include "host/run_end.h"
 #include "music/music.h"
-#include "platform/dos_shell/command_processor.h"
 #include "screen/screen.h"
 
 namespace greeting {
@@ -39,7 +39,7 @@ void CommandShell::run_command(std::string_view command) {
 
   platform::ProgramStart start =
       path == default_command_processor
-          ? platform::dos_shell::run_command_processor(machine_, *tail, screen_.program_console())
+          ? dos_shell::run_command_processor(machine_, *tail, screen_.program_console())
           : machine_.run_program(path, *tail, screen_.program_console());
 
   // Taking everything back, whether or not the command could start. A break typed while the

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/calendar.h"
 #include "platform/sim/key_script.h"
 #include "platform/sim/simulated_machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 // Keys typed from the start, one a clock tick.
-inline platform::sim::SimConfig typing(LocalTime start, std::string_view keys) {
+inline platform::sim::SimConfig typing(platform::LocalTime start, std::string_view keys) {
   platform::sim::SimConfig config;
   config.start = start;
   config.max_seconds = 120;
@@ -30,7 +31,7 @@ inline platform::sim::SimConfig typing(LocalTime start, std::string_view keys) {
 }
 
 // Standard input redirected from `text`; no keys.
-inline platform::sim::SimConfig redirected(LocalTime start, std::string text) {
+inline platform::sim::SimConfig redirected(platform::LocalTime start, std::string text) {
   platform::sim::SimConfig config;
   config.start = start;
   config.max_seconds = 120;
@@ -38,15 +39,12 @@ inline platform::sim::SimConfig redirected(LocalTime start, std::string text) {
   return config;
 }
 
-inline std::int64_t hundredths_of_day(const LocalTime& time) {
-  return ((time.hour * 60LL + time.minute) * 60 + time.second) * 100 + time.hundredths;
-}
-
 // The time of day the clock would read now had nobody set it: the start plus the virtual time
 // that has passed, in hundredths.
 inline std::int64_t unset_hundredths_now(const platform::sim::SimulatedMachine& machine,
-                                         const LocalTime& start) {
-  return hundredths_of_day(start) + static_cast<std::int64_t>(machine.virtual_seconds() * 100);
+                                         const platform::LocalTime& start) {
+  return platform::hundredths_of_day(start) +
+         static_cast<std::int64_t>(machine.virtual_seconds() * 100);
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

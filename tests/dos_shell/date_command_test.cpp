@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "dos_shell/command_processor.h"
 #include "grid_console.h"
-#include "platform/dos_shell/command_processor.h"
 #include "shell_test_support.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 namespace {
 
 using platform::sim::SimulatedMachine;
 
-constexpr LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
+constexpr platform::LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
 
 void expect_date(const SimulatedMachine& machine, int year, int month, int day) {
-  LocalTime now = machine.local_now();
+  platform::LocalTime now = machine.local_now();
   EXPECT_EQ(now.year, year);
   EXPECT_EQ(now.month, month);
   EXPECT_EQ(now.day, day);
@@ -28,7 +28,7 @@ TEST(DateCommand, EmptyAnswerKeepsTheDateAndOutputBeginsAtTheCursor) {
   console.print("request");
   console.set_cursor(12, 1);
 
-  EXPECT_EQ(run_command_processor(machine, "/C DATE", console), ProgramStart::started);
+  EXPECT_EQ(run_command_processor(machine, "/C DATE", console), platform::ProgramStart::started);
 
   EXPECT_EQ(console.row_text(10), "         request");
   EXPECT_EQ(console.rows_text(11, 15),
@@ -59,7 +59,7 @@ TEST(DateCommand, ValidAnswerSetsTheDateWhileTheTimeRunsOn) {
     run_command_processor(machine, "/C DATE", console);
 
     expect_date(machine, test.year, test.month, test.day);
-    EXPECT_LE(std::llabs(hundredths_of_day(machine.local_now()) -
+    EXPECT_LE(std::llabs(platform::hundredths_of_day(machine.local_now()) -
                          unset_hundredths_now(machine, unset_clock)),
               1);
     EXPECT_GT(machine.local_now().second, 29);
@@ -139,7 +139,7 @@ TEST(DateCommand, RedirectedAnswersAreEchoedOnceAndTheEndOfInputKeepsTheDate) {
     SCOPED_TRACE(test.input);
     SimulatedMachine machine(redirected(unset_clock, test.input));
     GridConsole console;
-    EXPECT_EQ(run_command_processor(machine, "/C DATE", console), ProgramStart::started);
+    EXPECT_EQ(run_command_processor(machine, "/C DATE", console), platform::ProgramStart::started);
     EXPECT_EQ(console.rows_text(1, 6), test.rows);
     expect_date(machine, test.year, test.month, test.day);
   }
@@ -158,4 +158,4 @@ TEST(DateCommand, OutputAtTheFootOfTheScreenScrollsItUp) {
 }
 
 }  // namespace
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "dos_shell/command_processor.h"
 #include "grid_console.h"
-#include "platform/dos_shell/command_processor.h"
 #include "shell_test_support.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 namespace {
 
 using platform::sim::SimulatedMachine;
 
-constexpr LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
+constexpr platform::LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
 
 TEST(LineEditing, BackspaceTakesBackTheLastCharacterAndControlKeysAreIgnored) {
   struct Case {
     std::string keys;
     std::string answer_row;
-    LocalTime date;
+    platform::LocalTime date;
   };
   const Case cases[] = {
       {"12-21{bs}0-2026{enter}", "12-20-2026", {2026, 12, 20}},
@@ -43,8 +43,8 @@ TEST(LineEditing, BackspaceTakesBackTheLastCharacterAndControlKeysAreIgnored) {
     run_command_processor(machine, "/C DATE", console);
 
     EXPECT_EQ(console.row_text(2), "Enter new date (mm-dd-yy): " + test.answer_row);
-    LocalTime now = machine.local_now();
-    EXPECT_EQ((LocalTime{now.year, now.month, now.day}), test.date);
+    platform::LocalTime now = machine.local_now();
+    EXPECT_EQ((platform::LocalTime{now.year, now.month, now.day}), test.date);
   }
 }
 
@@ -63,7 +63,7 @@ TEST(LineEditing, AFullLineBeepsAndDropsTheKey) {
     std::string tail;
     std::string keys;
     std::string answer_row;
-    LocalTime expected;
+    platform::LocalTime expected;
   };
   const Case cases[] = {
       {"/C DATE",
@@ -83,7 +83,7 @@ TEST(LineEditing, AFullLineBeepsAndDropsTheKey) {
 
     EXPECT_EQ(console.row_text(2), test.answer_row);
     EXPECT_EQ(console.bells(), 1);
-    LocalTime now = machine.local_now();
+    platform::LocalTime now = machine.local_now();
     EXPECT_EQ(now.year, test.expected.year);
     EXPECT_EQ(now.month, test.expected.month);
     EXPECT_EQ(now.day, test.expected.day);
@@ -110,7 +110,7 @@ TEST(LineEditing, BreakEndsTheCommandAndKeepsTheClock) {
     SCOPED_TRACE(keys);
     SimulatedMachine machine(typing(unset_clock, keys));
     GridConsole console;
-    EXPECT_EQ(run_command_processor(machine, "/C DATE", console), ProgramStart::started);
+    EXPECT_EQ(run_command_processor(machine, "/C DATE", console), platform::ProgramStart::started);
 
     EXPECT_EQ(console.rows_text(2, 4),
               (std::vector<std::string>{"Enter new date (mm-dd-yy): 12-2^C", "", ""}));
@@ -145,4 +145,4 @@ TEST(LineEditing, BreakMarkedBeforeTheCommandEndsItAndDropsTheKeysTypedAhead) {
 }
 
 }  // namespace
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -9,9 +9,9 @@
 
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
-class GridConsole : public ProgramConsole {
+class GridConsole : public platform::ProgramConsole {
  public:
   static constexpr int rows = 25;
 
@@ -26,8 +26,10 @@ class GridConsole : public ProgramConsole {
     row_ = row;
     column_ = column;
   }
-  TextCell cell(int row, int column) const override { return cells_[index(row, column)]; }
-  void set_cell(int row, int column, TextCell cell) override { cells_[index(row, column)] = cell; }
+  platform::TextCell cell(int row, int column) const override { return cells_[index(row, column)]; }
+  void set_cell(int row, int column, platform::TextCell cell) override {
+    cells_[index(row, column)] = cell;
+  }
 
   void teletype(std::uint8_t byte) override {
     switch (byte) {
@@ -92,8 +94,8 @@ class GridConsole : public ProgramConsole {
   int width_;
   int row_;
   int column_;
-  std::vector<TextCell> cells_;
+  std::vector<platform::TextCell> cells_;
   int bells_ = 0;
 };
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

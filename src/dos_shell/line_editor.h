@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 enum class LineEnding {
   enter,         // the user ended the line
@@ -27,7 +27,7 @@ struct EnteredLine {
 // standard input and go through the same editing, echoed once as if they had been typed.
 class LineEditor {
  public:
-  LineEditor(Machine& machine, ProgramConsole& console);
+  LineEditor(platform::Machine& machine, platform::ProgramConsole& console);
 
   // Reads one line at the cursor, holding at most `max_characters`, and fewer when the rest of
   // the screen row is shorter, so the echo never leaves the row it started on.
@@ -43,11 +43,11 @@ class LineEditor {
   bool take_break();
   void interrupt();
 
-  Machine& machine_;
-  ProgramConsole& console_;
+  platform::Machine& machine_;
+  platform::ProgramConsole& console_;
   std::string text_;
   std::size_t max_characters_ = 0;
   std::size_t room_ = 0;  // characters the current line may hold
 };
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -8,15 +8,15 @@
 
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 inline constexpr std::string_view line_end = "\r\n";
 
-inline void write_text(ProgramConsole& console, std::string_view text) {
+inline void write_text(platform::ProgramConsole& console, std::string_view text) {
   for (char byte : text) console.teletype(static_cast<std::uint8_t>(byte));
 }
 
-inline void write_line(ProgramConsole& console, std::string_view text) {
+inline void write_line(platform::ProgramConsole& console, std::string_view text) {
   write_text(console, text);
   write_text(console, line_end);
 }
@@ -38,4 +38,4 @@ inline std::string upper_case(std::string_view text) {
   return upper;
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -2,16 +2,16 @@
 // is valid or empty, and set the clock.
 #pragma once
 
-#include "platform/dos_shell/line_editor.h"
+#include "dos_shell/line_editor.h"
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 // What a command runs on: the machine whose clock it sets, the console it writes to and the
 // editor that reads the user's answers.
 struct ShellContext {
-  Machine& machine;
-  ProgramConsole& console;
+  platform::Machine& machine;
+  platform::ProgramConsole& console;
   LineEditor& editor;
 };
 
@@ -22,4 +22,4 @@ CommandEnd run_date_command(ShellContext& shell);
 // An empty answer keeps the time; a valid one becomes the time of day, the date kept.
 CommandEnd run_time_command(ShellContext& shell);
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

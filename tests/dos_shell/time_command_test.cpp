@@ -4,39 +4,40 @@
 #include <string>
 #include <vector>
 
+#include "dos_shell/command_processor.h"
 #include "grid_console.h"
-#include "platform/dos_shell/command_processor.h"
 #include "shell_test_support.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 namespace {
 
 using platform::sim::SimulatedMachine;
 
-constexpr LocalTime unset_time{2026, 12, 20, 0, 0, 10, 0};
+constexpr platform::LocalTime unset_time{2026, 12, 20, 0, 0, 10, 0};
 
 TEST(TimeCommand, ShowsTheTimeWithHundredthsAndAnEmptyAnswerKeepsIt) {
-  const LocalTime start{2026, 12, 20, 9, 5, 3, 7};
+  const platform::LocalTime start{2026, 12, 20, 9, 5, 3, 7};
   SimulatedMachine machine(typing(start, "{enter}"));
   GridConsole console(80, 10, 10);
   console.print("Please set the correct time.\r\n");
   ASSERT_EQ(console.cursor_row(), 11);
 
-  EXPECT_EQ(run_command_processor(machine, "/C TIME", console), ProgramStart::started);
+  EXPECT_EQ(run_command_processor(machine, "/C TIME", console), platform::ProgramStart::started);
 
   EXPECT_EQ(console.rows_text(10, 14),
             (std::vector<std::string>{"         Please set the correct time.",
                                       "Current time is 09:05:03.07", "Enter new time:", "", ""}));
   EXPECT_EQ(console.cursor_row(), 14);
   EXPECT_EQ(console.cursor_column(), 1);
-  EXPECT_LE(
-      std::llabs(hundredths_of_day(machine.local_now()) - unset_hundredths_now(machine, start)), 1);
+  EXPECT_LE(std::llabs(platform::hundredths_of_day(machine.local_now()) -
+                       unset_hundredths_now(machine, start)),
+            1);
 }
 
 TEST(TimeCommand, PartialAnswersLeaveTheMissingPartsZeroAndKeepTheDate) {
   struct Case {
     std::string typed;
-    LocalTime expected;
+    platform::LocalTime expected;
   };
   const Case cases[] = {
       {"9", {2026, 12, 20, 9, 0, 0, 0}},
@@ -68,7 +69,7 @@ TEST(TimeCommand, InvalidAnswerIsRefusedAndAskedAgain) {
     EXPECT_EQ(console.rows_text(2, 5),
               (std::vector<std::string>{"Enter new time: " + typed, "Invalid time",
                                         "Enter new time:", ""}));
-    EXPECT_LE(std::llabs(hundredths_of_day(machine.local_now()) -
+    EXPECT_LE(std::llabs(platform::hundredths_of_day(machine.local_now()) -
                          unset_hundredths_now(machine, unset_time)),
               1);
   }
@@ -82,7 +83,7 @@ TEST(TimeCommand, RedirectedAnswersSetTheTime) {
   EXPECT_EQ(console.rows_text(1, 5),
             (std::vector<std::string>{"Current time is 00:00:10.00", "Enter new time: 25:00",
                                       "Invalid time", "Enter new time: 9:30", ""}));
-  EXPECT_EQ(machine.local_now(), (LocalTime{2026, 12, 20, 9, 30, 0, 0}));
+  EXPECT_EQ(machine.local_now(), (platform::LocalTime{2026, 12, 20, 9, 30, 0, 0}));
 }
 
 TEST(TimeCommand, AnAnswerTypedAcrossMidnightKeepsTheNewDay) {
@@ -93,8 +94,8 @@ TEST(TimeCommand, AnAnswerTypedAcrossMidnightKeepsTheNewDay) {
   GridConsole console;
   run_command_processor(machine, "/C TIME", console);
 
-  EXPECT_EQ(machine.local_now(), (LocalTime{2027, 1, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(machine.local_now(), (platform::LocalTime{2027, 1, 1, 1, 0, 0, 0}));
 }
 
 }  // namespace
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -1,15 +1,15 @@
-#include "platform/dos_shell/command_processor.h"
+#include "dos_shell/command_processor.h"
 
 #include <optional>
 #include <string_view>
 
-#include "platform/dos_shell/clock_commands.h"
-#include "platform/dos_shell/console_text.h"
-#include "platform/dos_shell/line_editor.h"
-#include "platform/dos_shell/shared_output_console.h"
-#include "platform/dos_shell/shell_texts.h"
+#include "dos_shell/clock_commands.h"
+#include "dos_shell/console_text.h"
+#include "dos_shell/line_editor.h"
+#include "dos_shell/shared_output_console.h"
+#include "dos_shell/shell_texts.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 namespace {
 
@@ -60,10 +60,10 @@ void run_session(ShellContext& shell) {
 
 }  // namespace
 
-ProgramStart run_command_processor(Machine& machine, const std::string& tail,
-                                   ProgramConsole& screen) {
+platform::ProgramStart run_command_processor(platform::Machine& machine, const std::string& tail,
+                                             platform::ProgramConsole& screen) {
   SharedOutputConsole shared(machine, screen);
-  ProgramConsole& console = machine.stdout_is_console() ? screen : shared;
+  platform::ProgramConsole& console = machine.stdout_is_console() ? screen : shared;
   LineEditor editor(machine, console);
   ShellContext shell{machine, console, editor};
   if (std::optional<std::string_view> command = single_command(tail)) {
@@ -71,7 +71,7 @@ ProgramStart run_command_processor(Machine& machine, const std::string& tail,
   } else {
     run_session(shell);
   }
-  return ProgramStart::started;
+  return platform::ProgramStart::started;
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

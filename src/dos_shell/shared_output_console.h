@@ -11,11 +11,11 @@
 
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
-class SharedOutputConsole : public ProgramConsole {
+class SharedOutputConsole : public platform::ProgramConsole {
  public:
-  SharedOutputConsole(Machine& machine, ProgramConsole& screen)
+  SharedOutputConsole(platform::Machine& machine, platform::ProgramConsole& screen)
       : machine_(machine), screen_(screen) {}
 
   int width() const override { return screen_.width(); }
@@ -23,8 +23,8 @@ class SharedOutputConsole : public ProgramConsole {
   int cursor_column() const override { return screen_.cursor_column(); }
   void set_cursor(int row, int column) override { screen_.set_cursor(row, column); }
   std::uint8_t attribute() const override { return screen_.attribute(); }
-  TextCell cell(int row, int column) const override { return screen_.cell(row, column); }
-  void set_cell(int row, int column, TextCell cell) override {
+  platform::TextCell cell(int row, int column) const override { return screen_.cell(row, column); }
+  void set_cell(int row, int column, platform::TextCell cell) override {
     screen_.set_cell(row, column, cell);
   }
   void teletype(std::uint8_t byte) override {
@@ -34,8 +34,8 @@ class SharedOutputConsole : public ProgramConsole {
   }
 
  private:
-  Machine& machine_;
-  ProgramConsole& screen_;
+  platform::Machine& machine_;
+  platform::ProgramConsole& screen_;
 };
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

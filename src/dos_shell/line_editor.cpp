@@ -1,12 +1,12 @@
-#include "platform/dos_shell/line_editor.h"
+#include "dos_shell/line_editor.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "platform/dos_shell/console_text.h"
-#include "platform/dos_shell/shell_texts.h"
+#include "dos_shell/console_text.h"
+#include "dos_shell/shell_texts.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 namespace {
 
@@ -24,7 +24,7 @@ bool is_printable(std::uint8_t key) {
 
 }  // namespace
 
-LineEditor::LineEditor(Machine& machine, ProgramConsole& console)
+LineEditor::LineEditor(platform::Machine& machine, platform::ProgramConsole& console)
     : machine_(machine), console_(console) {}
 
 EnteredLine LineEditor::read_line(std::size_t max_characters) {
@@ -42,12 +42,12 @@ void LineEditor::start_line() {
 }
 
 EnteredLine LineEditor::read_from_keyboard() {
-  KeyboardBuffer& keyboard = machine_.keyboard();
+  platform::KeyboardBuffer& keyboard = machine_.keyboard();
   for (;;) {
     if (take_break()) return {std::move(text_), LineEnding::interrupted};
     std::optional<std::uint8_t> key = keyboard.read_key();
     if (!key) {
-      machine_.wait(no_deadline);
+      machine_.wait(platform::no_deadline);
       continue;
     }
     switch (apply_key(*key)) {
@@ -76,12 +76,12 @@ EnteredLine LineEditor::read_from_standard_input() {
       return {std::move(text_), LineEnding::interrupted};
     }
   }
-  apply_key(key_enter);
+  apply_key(platform::key_enter);
   return {std::move(text_), LineEnding::enter};
 }
 
 LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
-  if (key == key_enter) {
+  if (key == platform::key_enter) {
     write_text(console_, line_end);
     return KeyOutcome::entered;
   }
@@ -90,14 +90,14 @@ LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
     interrupt();
     return KeyOutcome::interrupted;
   }
-  if (key == key_backspace || key == delete_key) {
+  if (key == platform::key_backspace || key == delete_key) {
     if (!text_.empty()) {
       text_.pop_back();
       write_text(console_, "\b \b");
     }
     return KeyOutcome::editing;
   }
-  if (key == key_escape) {
+  if (key == platform::key_escape) {
     write_text(console_, cancelled_line_mark);
     write_text(console_, line_end);
     start_line();
@@ -116,7 +116,7 @@ LineEditor::KeyOutcome LineEditor::apply_key(std::uint8_t key) {
 bool LineEditor::take_break() {
   // A break that arrived while waiting, or before the line began, belongs to the command now:
   // it ends the command here instead of reaching the program that started it.
-  KeyboardBuffer& keyboard = machine_.keyboard();
+  platform::KeyboardBuffer& keyboard = machine_.keyboard();
   if (!keyboard.break_pending()) return false;
   keyboard.clear_break();
   interrupt();
@@ -129,4 +129,4 @@ void LineEditor::interrupt() {
   write_line(console_, interrupted_text);
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

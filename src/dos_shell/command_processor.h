@@ -8,12 +8,12 @@
 
 #include "platform/machine.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 // Runs the processor with a command tail (without its carriage return): "/C" and one command
 // to carry out and end, or anything else for a session at the "C:\>" prompt until EXIT. It
 // knows DATE, TIME and EXIT, whatever their case. It always starts.
-ProgramStart run_command_processor(Machine& machine, const std::string& tail,
-                                   ProgramConsole& console);
+platform::ProgramStart run_command_processor(platform::Machine& machine, const std::string& tail,
+                                             platform::ProgramConsole& console);
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 // Short enough for one row of the 40-column screen.
 inline constexpr std::string_view banner_text = "Command Processor  Version 1.00";
@@ -38,4 +38,4 @@ inline constexpr std::size_t date_answer_characters = 10;
 inline constexpr std::size_t time_answer_characters = 11;
 inline constexpr std::size_t command_line_characters = 127;
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -1,4 +1,4 @@
-#include "platform/dos_shell/command_processor.h"
+#include "dos_shell/command_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 #include "grid_console.h"
 #include "shell_test_support.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 namespace {
 
 using platform::sim::SimulatedMachine;
 
-constexpr LocalTime december{2026, 12, 20, 10, 0, 0, 0};
+constexpr platform::LocalTime december{2026, 12, 20, 10, 0, 0, 0};
 const std::string banner = "Command Processor  Version 1.00";
 
 TEST(CommandProcessor, SessionRunsDateAndEndsOnExit) {
   SimulatedMachine machine(typing(december, "DATE{enter}1-2-90{enter}EXIT{enter}"));
   GridConsole console;
-  EXPECT_EQ(run_command_processor(machine, "", console), ProgramStart::started);
+  EXPECT_EQ(run_command_processor(machine, "", console), platform::ProgramStart::started);
 
   EXPECT_EQ(console.rows_text(1, 8),
             (std::vector<std::string>{banner, "", "C:\\>DATE", "Current date is Sun 12-20-2026",
@@ -66,7 +66,7 @@ TEST(CommandProcessor, SingleCommandsAfterTheSwitch) {
     // The current value is shown before any key is read, while the clock still reads the start.
     SimulatedMachine machine(typing(december, test.keys));
     GridConsole console;
-    EXPECT_EQ(run_command_processor(machine, test.tail, console), ProgramStart::started);
+    EXPECT_EQ(run_command_processor(machine, test.tail, console), platform::ProgramStart::started);
     EXPECT_EQ(console.rows_text(1, 3), test.rows);
     EXPECT_EQ(console.cursor_row(), test.cursor_row);
     EXPECT_EQ(console.cursor_column(), 1);
@@ -99,7 +99,7 @@ TEST(CommandProcessor, RedirectedSessionEndsAtExitOrAtTheEndOfInput) {
     SCOPED_TRACE(test.input);
     SimulatedMachine machine(redirected(december, test.input));
     GridConsole console;
-    EXPECT_EQ(run_command_processor(machine, "", console), ProgramStart::started);
+    EXPECT_EQ(run_command_processor(machine, "", console), platform::ProgramStart::started);
     EXPECT_EQ(console.rows_text(1, 8), test.rows);
 
     std::string line;
@@ -146,4 +146,4 @@ TEST(CommandProcessor, TextReachesStandardOutputWhenItIsNotTheConsole) {
 }
 
 }  // namespace
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -1,12 +1,12 @@
-#include "platform/dos_shell/clock_commands.h"
+#include "dos_shell/clock_commands.h"
 
 #include <string>
 
-#include "platform/dos_shell/clock_entry.h"
-#include "platform/dos_shell/console_text.h"
-#include "platform/dos_shell/shell_texts.h"
+#include "dos_shell/clock_entry.h"
+#include "dos_shell/console_text.h"
+#include "dos_shell/shell_texts.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 CommandEnd run_date_command(ShellContext& shell) {
   write_text(shell.console, current_date_label);
@@ -16,7 +16,7 @@ CommandEnd run_date_command(ShellContext& shell) {
     EnteredLine answer = shell.editor.read_line(date_answer_characters);
     if (answer.ending == LineEnding::interrupted) return CommandEnd::interrupted;
     if (trim_blanks(answer.text).empty()) return CommandEnd::finished;
-    std::optional<CivilDate> date = parse_date_entry(answer.text);
+    std::optional<platform::CivilDate> date = parse_date_entry(answer.text);
     if (!date) {
       write_line(shell.console, invalid_date_text);
       continue;
@@ -48,4 +48,4 @@ CommandEnd run_time_command(ShellContext& shell) {
   }
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

@@ -1,11 +1,11 @@
-#include "platform/dos_shell/clock_entry.h"
+#include "dos_shell/clock_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
 
-namespace platform::dos_shell {
+namespace dos_shell {
 namespace {
 
 TEST(DateEntry, AcceptsTheSeparatorsAndBothYearForms) {
@@ -17,7 +17,7 @@ TEST(DateEntry, AcceptsTheSeparatorsAndBothYearForms) {
       {"12-31-99", 1999, 12, 31},   {"1-1-00", 2000, 1, 1},
   };
   for (const auto& [text, year, month, day] : cases) {
-    std::optional<CivilDate> date = parse_date_entry(text);
+    std::optional<platform::CivilDate> date = parse_date_entry(text);
     ASSERT_TRUE(date.has_value()) << text;
     EXPECT_EQ(date->year, year) << text;
     EXPECT_EQ(date->month, month) << text;
@@ -59,14 +59,14 @@ TEST(TimeEntry, RejectsOutOfRangeAndMalformedText) {
 }
 
 TEST(CurrentValues, DateShowsItsWeekdayAndTimeItsHundredths) {
-  const std::pair<LocalTime, std::string> dates[] = {
+  const std::pair<platform::LocalTime, std::string> dates[] = {
       {{2026, 12, 20}, "Sun 12-20-2026"}, {{1980, 1, 1}, "Tue 01-01-1980"},
       {{2000, 2, 29}, "Tue 02-29-2000"},  {{1990, 7, 1}, "Sun 07-01-1990"},
       {{2099, 12, 31}, "Thu 12-31-2099"},
   };
   for (const auto& [now, text] : dates) EXPECT_EQ(current_date_text(now), text);
 
-  const std::pair<LocalTime, std::string> times[] = {
+  const std::pair<platform::LocalTime, std::string> times[] = {
       {{2026, 1, 1, 10, 0, 0, 0}, "10:00:00.00"},
       {{2026, 1, 1, 9, 5, 3, 7}, "09:05:03.07"},
       {{2026, 1, 1, 23, 59, 59, 99}, "23:59:59.99"},
@@ -75,10 +75,12 @@ TEST(CurrentValues, DateShowsItsWeekdayAndTimeItsHundredths) {
 }
 
 TEST(ClockValue, ADateOrATimeOfDaySetsItsOwnPartsAndKeepsTheRest) {
-  const LocalTime start{2026, 12, 20, 10, 30, 45, 67};
-  EXPECT_EQ(with_date(start, CivilDate{1999, 1, 5}), (LocalTime{1999, 1, 5, 10, 30, 45, 67}));
-  EXPECT_EQ(with_time_of_day(start, TimeOfDay{9, 0, 0, 0}), (LocalTime{2026, 12, 20, 9, 0, 0, 0}));
+  const platform::LocalTime start{2026, 12, 20, 10, 30, 45, 67};
+  EXPECT_EQ(with_date(start, platform::CivilDate{1999, 1, 5}),
+            (platform::LocalTime{1999, 1, 5, 10, 30, 45, 67}));
+  EXPECT_EQ(with_time_of_day(start, TimeOfDay{9, 0, 0, 0}),
+            (platform::LocalTime{2026, 12, 20, 9, 0, 0, 0}));
 }
 
 }  // namespace
-}  // namespace platform::dos_shell
+}  // namespace dos_shell

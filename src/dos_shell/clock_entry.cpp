@@ -1,11 +1,11 @@
-#include "platform/dos_shell/clock_entry.h"
+#include "dos_shell/clock_entry.h"
 
 #include <cstdio>
 
-#include "platform/dos_shell/console_text.h"
-#include "platform/dos_shell/shell_texts.h"
+#include "dos_shell/console_text.h"
+#include "dos_shell/shell_texts.h"
 
-namespace platform::dos_shell {
+namespace dos_shell {
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr std::string_view date_separators = "-/.";
 
 }  // namespace
 
-std::optional<CivilDate> parse_date_entry(std::string_view text) {
+std::optional<platform::CivilDate> parse_date_entry(std::string_view text) {
   text = trim_blanks(text);
   std::optional<Number> month = take_number(text, 2);
   if (!month || !take_separator(text, date_separators)) return std::nullopt;
@@ -61,8 +61,8 @@ std::optional<CivilDate> parse_date_entry(std::string_view text) {
     return std::nullopt;
   }
   if (full_year < first_clock_year || full_year > last_clock_year) return std::nullopt;
-  if (!valid_date(full_year, month->value, day->value)) return std::nullopt;
-  return CivilDate{full_year, month->value, day->value};
+  if (!platform::valid_date(full_year, month->value, day->value)) return std::nullopt;
+  return platform::CivilDate{full_year, month->value, day->value};
 }
 
 std::optional<TimeOfDay> parse_time_entry(std::string_view text) {
@@ -92,14 +92,14 @@ std::optional<TimeOfDay> parse_time_entry(std::string_view text) {
   return time;
 }
 
-LocalTime with_date(LocalTime time, const CivilDate& date) {
+platform::LocalTime with_date(platform::LocalTime time, const platform::CivilDate& date) {
   time.year = date.year;
   time.month = date.month;
   time.day = date.day;
   return time;
 }
 
-LocalTime with_time_of_day(LocalTime time, const TimeOfDay& time_of_day) {
+platform::LocalTime with_time_of_day(platform::LocalTime time, const TimeOfDay& time_of_day) {
   time.hour = time_of_day.hour;
   time.minute = time_of_day.minute;
   time.second = time_of_day.second;
@@ -107,20 +107,20 @@ LocalTime with_time_of_day(LocalTime time, const TimeOfDay& time_of_day) {
   return time;
 }
 
-std::string current_date_text(const LocalTime& now) {
+std::string current_date_text(const platform::LocalTime& now) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%02d-%02d-%04d", now.month, now.day, now.year);
-  std::string text(weekday_names[weekday(now.year, now.month, now.day)]);
+  std::string text(weekday_names[platform::weekday(now.year, now.month, now.day)]);
   text += ' ';
   text += digits;
   return text;
 }
 
-std::string current_time_text(const LocalTime& now) {
+std::string current_time_text(const platform::LocalTime& now) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%02d:%02d:%02d.%02d", now.hour, now.minute, now.second,
                 now.hundredths);
   return digits;
 }
 
-}  // namespace platform::dos_shell
+}  // namespace dos_shell
