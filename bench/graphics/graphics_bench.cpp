@@ -4,7 +4,7 @@
 
 #include "greeting/canada_day.h"
 #include "host/variables.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/graphics_screen.h"
 #include "screen/region_fill.h"
 #include "screen/screen.h"
@@ -12,7 +12,7 @@
 namespace {
 
 void FillWholeEmptyScreenFromCentre(benchmark::State& state) {
-  platform::sim::SimulatedMachine machine{platform::sim::SimConfig{}};
+  machines::sim::SimulatedMachine machine{machines::sim::SimConfig{}};
   screen::GraphicsScreen screen(platform::DisplayClass::vga);
   for (auto _ : state) {
     state.PauseTiming();
@@ -31,7 +31,7 @@ BENCHMARK(FillWholeEmptyScreenFromCentre)->Unit(benchmark::kMicrosecond);
 // The whole picture as the greeting draws it through the screen service: the switch into
 // graphics, the colours, the greeting, the bands, the leaf and its fill, the eleven lines.
 void DrawCanadaDayPicture(benchmark::State& state) {
-  platform::sim::SimulatedMachine machine{platform::sim::SimConfig{}};
+  machines::sim::SimulatedMachine machine{machines::sim::SimConfig{}};
   host::Variables variables;
   screen::Screen screen(machine, variables);
   for (auto _ : state) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/variables.h"
+#include "machines/sim/simulated_machine.h"
 #include "music/music.h"
 #include "music/notation.h"
-#include "platform/sim/simulated_machine.h"
 
 namespace {
 
@@ -73,9 +73,9 @@ void play_long_tune_on_simulated_machine(benchmark::State& state) {
   const host::Variables variables;
   double virtual_seconds = 0;
   for (auto _ : state) {
-    platform::sim::SimConfig config;
+    machines::sim::SimConfig config;
     config.max_seconds = 3600;
-    platform::sim::SimulatedMachine machine(config);
+    machines::sim::SimulatedMachine machine(config);
     music::Music music(machine, variables);
     music.acquire_queue_area();
     music.play(tune);

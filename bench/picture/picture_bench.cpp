@@ -8,17 +8,17 @@
 #include "devices/raster/raster.h"
 #include "greeting/canada_day.h"
 #include "host/variables.h"
-#include "platform/real/terminal/picture/chafa_encoding.h"
-#include "platform/real/terminal/picture/geometry.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/real/terminal/picture/chafa_encoding.h"
+#include "machines/real/terminal/picture/geometry.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/screen.h"
 
 namespace {
 
-using namespace platform::real;
+using namespace machines::real;
 
 devices::raster::Image canada_day_pixels() {
-  platform::sim::SimulatedMachine machine{platform::sim::SimConfig{}};
+  machines::sim::SimulatedMachine machine{machines::sim::SimConfig{}};
   host::Variables variables;
   screen::Screen screen(machine, variables);
   greeting::draw_canada_day_picture(screen);

@@ -7,12 +7,12 @@
 
 #include "devices/sound/speaker_synth.h"
 #include "devices/sound/tick_times.h"
-#include "platform/sim/tone_trace_sound.h"
+#include "machines/sim/tone_trace_sound.h"
 
 namespace devices::sound {
 namespace {
 
-using platform::sim::render_tone_trace;
+using machines::sim::render_tone_trace;
 
 struct Entry {
   std::uint16_t ticks;
@@ -74,12 +74,12 @@ BENCHMARK(synthesise_one_second_of_music)->Unit(benchmark::kMicrosecond);
 // The same music as a tone trace, rendered whole as the simulator's --wav does.
 void render_one_second_trace(benchmark::State& state) {
   const std::vector<Entry> entries = phrase();
-  std::vector<platform::sim::ToneEvent> trace = {
-      {0, platform::sim::ToneEvent::Kind::start, 0, 0, 0}};
+  std::vector<machines::sim::ToneEvent> trace = {
+      {0, machines::sim::ToneEvent::Kind::start, 0, 0, 0}};
   platform::Cycles at = tick_cycle(1);
   for (std::size_t i = 0; at < platform::cycles_per_second; i = (i + 1) % entries.size()) {
     trace.push_back(
-        {at, platform::sim::ToneEvent::Kind::tone, 1, entries[i].ticks, entries[i].divisor});
+        {at, machines::sim::ToneEvent::Kind::tone, 1, entries[i].ticks, entries[i].divisor});
     at += tick_cycle(entries[i].ticks);
   }
   for (auto _ : state) {

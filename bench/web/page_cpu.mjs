@@ -8,7 +8,7 @@
 //     node bench/web/page_cpu.mjs [SECONDS]
 import fs from 'node:fs';
 
-import {openBrowser, openPage} from '../../tests/platform/web/browser.mjs';
+import {openBrowser, openPage} from '../../tests/machines/web/browser.mjs';
 
 const seconds = Number(process.argv[2] || 10);
 const ticksPerSecond = 100;  // the kernel's clock ticks, as /proc counts processor time

@@ -11,7 +11,7 @@
 #include "dos_shell/clock_entry.h"
 #include "greeting/system.h"
 #include "host/run_end.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 
 namespace {
 
@@ -55,14 +55,14 @@ std::optional<TimeOfDay> model_time(const std::string& text) {
 
 // Both commands on a fresh machine, their answers typed or read from standard input.
 void run_commands(std::string_view answers, bool redirected) {
-  platform::sim::SimConfig config;
+  machines::sim::SimConfig config;
   config.start = {1980, 1, 1, 0, 0, 10, 0};
   if (redirected) {
     config.stdin_text = std::string(answers);
   } else {
-    platform::sim::KeyScript script;
+    machines::sim::KeyScript script;
     for (char byte : answers) {
-      using Key = platform::sim::ScriptedKey;
+      using Key = machines::sim::ScriptedKey;
       // Two bytes stand for the keys that make no character of their own.
       if (byte == '\x02') {
         script.keys.push_back({Key::Kind::break_key, 0});
@@ -74,14 +74,14 @@ void run_commands(std::string_view answers, bool redirected) {
     }
     config.keys.push_back(std::move(script));
   }
-  platform::sim::SimulatedMachine machine(config);
+  machines::sim::SimulatedMachine machine(config);
   greeting::System system(machine);
   try {
     system.run([&] {
       system.shell.run_command("DATE");
       system.shell.run_command("TIME");
     });
-  } catch (const platform::sim::Timeout&) {
+  } catch (const machines::sim::Timeout&) {
     // The typed keys ran out while a command was waiting for more.
   }
   const platform::LocalTime now = machine.local_now();

@@ -16,7 +16,7 @@
 #include "../fuzz_support.h"
 #include "host/run_end.h"
 #include "host/variables.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/figure.h"
 #include "screen/graphics_screen.h"
 #include "screen/region_fill.h"
@@ -84,7 +84,7 @@ void wall_in(screen::GraphicsScreen& graphics, int left, int top, int right, int
 
 Drawing draw(std::string_view text, const host::Variables& variables, std::uint8_t flags,
              std::uint32_t seed, const Area& sprinkled) {
-  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  machines::sim::SimulatedMachine machine(machines::sim::SimConfig{});
   Drawing drawing;
   screen::GraphicsScreen& graphics = drawing.graphics;
   graphics.enter_mode(std::nullopt, std::nullopt, std::nullopt);
@@ -156,7 +156,7 @@ FUZZ_MODEL bool painted_all_reached(const std::vector<std::uint8_t>& after_pixel
 
 // Fills the drawing's own screen from the start point.
 void check_fill(Drawing& drawing, int start_x, int start_y, int paint, int border) {
-  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  machines::sim::SimulatedMachine machine(machines::sim::SimConfig{});
   screen::GraphicsScreen& graphics = drawing.graphics;
   std::optional<host::RunEnd> end;
   try {

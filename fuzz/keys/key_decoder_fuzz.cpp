@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "../fuzz_support.h"
-#include "platform/real/key_decoder.h"
-#include "platform/real/terminal/probe.h"
+#include "machines/real/key_decoder.h"
+#include "machines/real/terminal/probe.h"
 
 namespace {
 
-using platform::real::KeyDecoder;
-using platform::real::KeyEvent;
-using platform::real::ProbeListener;
+using machines::real::KeyDecoder;
+using machines::real::KeyEvent;
+using machines::real::ProbeListener;
 using Milliseconds = KeyDecoder::Milliseconds;
 
 void append(std::vector<KeyEvent>& to, std::vector<KeyEvent> events) {

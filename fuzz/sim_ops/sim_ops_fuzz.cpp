@@ -8,8 +8,8 @@
 #include "../fuzz_support.h"
 #include "app/sim_ops.h"
 #include "app/simulation.h"
-#include "platform/sim/key_script.h"
-#include "platform/sim/record_formats.h"
+#include "machines/sim/key_script.h"
+#include "machines/sim/record_formats.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   take_op();
 
-  platform::sim::SimConfig& config = options.config;
+  machines::sim::SimConfig& config = options.config;
   static constexpr platform::DisplayClass displays[] = {
       platform::DisplayClass::vga, platform::DisplayClass::ega, platform::DisplayClass::mcga,
       platform::DisplayClass::cga, platform::DisplayClass::mono};
@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Keys at one second answer a failure's key wait and end pauses; Ctrl+Break among them ends
   // the run at its next check point.
   config.keys.push_back(
-      {1.0, *platform::sim::parse_key_script((settings & 128) ? "x{break}" : "x{enter}")});
+      {1.0, *machines::sim::parse_key_script((settings & 128) ? "x{break}" : "x{enter}")});
   config.max_seconds = 120;
 
   const app::Simulation simulation = app::simulate(options);
   fuzz::check(simulation.results.size() <= options.ops.size(), "one result for each OP run");
   fuzz::check(!app::summary_line(simulation).empty(), "the summary is written");
-  fuzz::check(!platform::sim::frame_text(simulation.screen).empty(), "the screen is written");
+  fuzz::check(!machines::sim::frame_text(simulation.screen).empty(), "the screen is written");
   return 0;
 }

@@ -10,9 +10,9 @@
 #include "app/greeting_options.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
+#include "machines/real/posix_clock.h"
+#include "machines/real/real_machine.h"
 #include "options/one_carol.h"
-#include "platform/real/posix_clock.h"
-#include "platform/real/real_machine.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ int lowest_layer_failure(const char* text) {
 int run(const app::GreetingOptions& options) {
   // Closing the window ends the run at once, as a normal end does: the sound fades, the window
   // closes, a terminal is put back, and the process ends with code 0.
-  platform::real::RealMachine* running = nullptr;
-  std::unique_ptr<platform::real::RealMachine> machine = platform::real::make_real_machine(
+  machines::real::RealMachine* running = nullptr;
+  std::unique_ptr<machines::real::RealMachine> machine = machines::real::make_real_machine(
       app::with_command_line(
-          platform::real::settings_from_environment(platform::real::process_environment()),
+          machines::real::settings_from_environment(machines::real::process_environment()),
           options),
       [&running] {
         running->finish();
@@ -56,7 +56,7 @@ int run(const app::GreetingOptions& options) {
 int main(int argc, char** argv) {
   try {
     const platform::LocalTime now =
-        platform::real::local_time_of(platform::real::system_clock_sources().local_nanoseconds());
+        machines::real::local_time_of(machines::real::system_clock_sources().local_nanoseconds());
     const app::CommandLine command_line = app::read_command_line(argc, argv, now);
     if (!command_line.error.empty()) {
       std::fprintf(stderr, "greeting: %s\n", command_line.error.c_str());

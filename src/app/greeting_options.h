@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "machines/real/real_machine.h"
 #include "platform/machine.h"
-#include "platform/real/real_machine.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ struct GreetingOptions {
   // Silent, with the music in its exact time.
   bool mute = false;
   int volume_percent = 100;
-  std::optional<platform::real::DisplayChoice> display;
+  std::optional<machines::real::DisplayChoice> display;
   bool fullscreen = false;
 };
 
@@ -39,7 +39,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
 
 // The platform's settings as the environment gave them, with what the command line chose in
 // their place: the display (over GREETING_DISPLAY), the full-screen window and the sound.
-platform::real::PlatformSettings with_command_line(platform::real::PlatformSettings settings,
+machines::real::PlatformSettings with_command_line(machines::real::PlatformSettings settings,
                                                    const GreetingOptions& options);
 
 }  // namespace app

@@ -9,8 +9,8 @@
 #include "app/clock_texts.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
-#include "platform/web/browser_page.h"
-#include "platform/web/web_machine.h"
+#include "machines/web/browser_page.h"
+#include "machines/web/web_machine.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int greeting_check_clock(const char* date, const
 
 extern "C" EMSCRIPTEN_KEEPALIVE int greeting_run(const char* date, const char* time) {
   try {
-    platform::web::BrowserPage page;
+    machines::web::BrowserPage page;
     platform::LocalTime start = page.local_time();
     if (const int refused = clock_at_start(date, time, start)) return refused;
-    platform::web::WebMachine machine(page, {start});
+    machines::web::WebMachine machine(page, {start});
     greeting::System system(machine);
     system.run([&] { greeting::run_greeting(system); });
     machine.finish();

@@ -32,15 +32,15 @@ std::optional<double> parse_seconds(std::string_view text) {
 }
 
 // SECONDS:KEYS; gives the reason when the text is no key script.
-std::optional<std::string> parse_keys(const std::string& text, platform::sim::KeyScript& script) {
+std::optional<std::string> parse_keys(const std::string& text, machines::sim::KeyScript& script) {
   std::size_t colon = text.find(':');
   if (colon == std::string::npos) return "--keys wants SECONDS:KEYS: " + text;
   std::optional<double> from = parse_seconds(std::string_view(text).substr(0, colon));
   if (!from) {
     return "--keys wants SECONDS from 0 to " + longest_virtual_text + " before the colon: " + text;
   }
-  std::optional<std::vector<platform::sim::ScriptedKey>> keys =
-      platform::sim::parse_key_script(std::string_view(text).substr(colon + 1));
+  std::optional<std::vector<machines::sim::ScriptedKey>> keys =
+      machines::sim::parse_key_script(std::string_view(text).substr(colon + 1));
   if (!keys) return "--keys wants KEYS with known {names}: " + text;
   script = {*from, std::move(*keys)};
   return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
   std::string stdin_file;
   std::vector<std::string> keys, environment;
   SimOptions options;
-  platform::sim::SimConfig& config = options.config;
+  machines::sim::SimConfig& config = options.config;
 
   auto add_common = [&](CLI::App* command) {
     command->add_option("--date", date, "the clock's date at start")->option_text("MM-DD-YYYY");
@@ -151,7 +151,7 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     return std::nullopt;
   }
   for (const std::string& text : keys) {
-    platform::sim::KeyScript script;
+    machines::sim::KeyScript script;
     if (std::optional<std::string> reason = parse_keys(text, script)) {
       error = *reason;
       return std::nullopt;

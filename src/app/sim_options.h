@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 
 namespace app {
 
 struct SimOptions {
   bool whole_run = true;  // "run"; false for "ops"
   std::vector<std::string> ops;
-  platform::sim::SimConfig config;
+  machines::sim::SimConfig config;
   std::optional<std::string> stdout_file;
   std::optional<std::string> screen_file;
   std::optional<std::string> frames_directory;

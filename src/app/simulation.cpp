@@ -9,8 +9,8 @@
 #include "devices/raster/raster.h"
 #include "devices/sound/wav_file.h"
 #include "greeting/main_sequence.h"
-#include "platform/sim/record_formats.h"
-#include "platform/sim/tone_trace_sound.h"
+#include "machines/sim/record_formats.h"
+#include "machines/sim/tone_trace_sound.h"
 
 namespace app {
 
@@ -30,9 +30,9 @@ bool ends_with(const std::string& text, std::string_view ending) {
 std::optional<std::string> write_frame(const std::string& path, const platform::Frame& frame) {
   bool written = false;
   if (ends_with(path, ".json")) {
-    written = write_file(path, platform::sim::frame_json(frame).dump() + "\n");
+    written = write_file(path, machines::sim::frame_json(frame).dump() + "\n");
   } else if (ends_with(path, ".txt")) {
-    written = write_file(path, platform::sim::frame_text(frame));
+    written = write_file(path, machines::sim::frame_text(frame));
   } else if (ends_with(path, ".png")) {
     // The picture in its visible blink phase: blinking characters shown.
     return devices::png::write_png(path, devices::raster::rasterize(frame, true));
@@ -47,7 +47,7 @@ std::optional<std::string> write_frame(const std::string& path, const platform::
 
 Simulation simulate(const SimOptions& options) {
   Simulation simulation;
-  simulation.machine = std::make_unique<platform::sim::SimulatedMachine>(options.config);
+  simulation.machine = std::make_unique<machines::sim::SimulatedMachine>(options.config);
   greeting::System system(*simulation.machine, &simulation.notes);
   try {
     if (options.whole_run) {
@@ -61,7 +61,7 @@ Simulation simulate(const SimOptions& options) {
         }
       });
     }
-  } catch (const platform::sim::Timeout&) {
+  } catch (const machines::sim::Timeout&) {
     simulation.timed_out = true;
   }
   const auto& frames = simulation.machine->frames();
@@ -70,7 +70,7 @@ Simulation simulate(const SimOptions& options) {
 }
 
 nlohmann::ordered_json summary(const Simulation& simulation) {
-  const platform::sim::SimulatedMachine& machine = *simulation.machine;
+  const machines::sim::SimulatedMachine& machine = *simulation.machine;
   const greeting::RunOutcome& outcome = simulation.outcome;
   nlohmann::ordered_json json;
   std::string end = "normal";
@@ -95,14 +95,14 @@ nlohmann::ordered_json summary(const Simulation& simulation) {
   json["virtual_seconds"] = machine.virtual_seconds();
   json["frames"] = machine.frames().size();
   std::size_t tones = 0;
-  for (const platform::sim::ToneEvent& tone : machine.tones()) {
-    if (tone.event == platform::sim::ToneEvent::Kind::tone) ++tones;
+  for (const machines::sim::ToneEvent& tone : machine.tones()) {
+    if (tone.event == machines::sim::ToneEvent::Kind::tone) ++tones;
   }
   json["tones"] = tones;
   json["results"] = simulation.results;
   if (!machine.programs().empty()) {
     nlohmann::ordered_json programs = nlohmann::ordered_json::array();
-    for (const platform::sim::ProgramRecord& program : machine.programs()) {
+    for (const machines::sim::ProgramRecord& program : machine.programs()) {
       programs.push_back({{"path", program.path}, {"tail", program.tail}});
     }
     json["programs"] = programs;
@@ -115,7 +115,7 @@ std::string summary_line(const Simulation& simulation) {
 }
 
 std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
-  const platform::sim::SimulatedMachine& machine = *simulation.machine;
+  const machines::sim::SimulatedMachine& machine = *simulation.machine;
   if (options.stdout_file && !write_file(*options.stdout_file, machine.stdout_bytes())) {
     return "cannot write " + *options.stdout_file;
   }
@@ -127,7 +127,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
     std::filesystem::create_directories(*options.frames_directory, code);
     if (code) return "cannot make " + *options.frames_directory;
     int number = 0;
-    for (const platform::sim::RecordedFrame& recorded : machine.frames()) {
+    for (const machines::sim::RecordedFrame& recorded : machine.frames()) {
       char name[16];
       std::snprintf(name, sizeof name, "%04d", ++number);
       std::string base = *options.frames_directory + "/" + name;
@@ -136,7 +136,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
     }
   }
   if (options.tones_file &&
-      !write_file(*options.tones_file, platform::sim::tone_trace_csv(machine.tones()))) {
+      !write_file(*options.tones_file, machines::sim::tone_trace_csv(machine.tones()))) {
     return "cannot write " + *options.tones_file;
   }
   if (options.notes_file && !write_file(*options.notes_file, simulation.notes.text())) {
@@ -144,7 +144,7 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
   }
   if (options.wav_file) {
     std::vector<float> samples =
-        platform::sim::render_tone_trace(machine.tones(), machine.cycles());
+        machines::sim::render_tone_trace(machine.tones(), machine.cycles());
     if (!devices::sound::write_wav(*options.wav_file, samples)) {
       return "cannot write " + *options.wav_file;
     }

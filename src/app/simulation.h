@@ -10,13 +10,13 @@
 
 #include "app/sim_options.h"
 #include "greeting/system.h"
+#include "machines/sim/simulated_machine.h"
 #include "music/note_transcript.h"
-#include "platform/sim/simulated_machine.h"
 
 namespace app {
 
 struct Simulation {
-  std::unique_ptr<platform::sim::SimulatedMachine> machine;
+  std::unique_ptr<machines::sim::SimulatedMachine> machine;
   greeting::RunOutcome outcome;
   bool timed_out = false;
   std::vector<nlohmann::ordered_json> results;

@@ -73,13 +73,13 @@ TEST(GreetingOptions, TheSoundTheScreenAndTheCarol) {
   // No loudness at all is the silence of --mute, with its exact time.
   EXPECT_TRUE(options_of({"--volume", "0"}).mute);
 
-  const std::pair<std::vector<std::string>, platform::real::DisplayChoice> displays[] = {
-      {{"--display", "terminal"}, platform::real::DisplayChoice::terminal},
-      {{"--display", "window"}, platform::real::DisplayChoice::window},
-      {{"--display", "none"}, platform::real::DisplayChoice::none},
+  const std::pair<std::vector<std::string>, machines::real::DisplayChoice> displays[] = {
+      {{"--display", "terminal"}, machines::real::DisplayChoice::terminal},
+      {{"--display", "window"}, machines::real::DisplayChoice::window},
+      {{"--display", "none"}, machines::real::DisplayChoice::none},
       // Only a window can fill the screen; a display named with it stays the one named.
-      {{"--fullscreen"}, platform::real::DisplayChoice::window},
-      {{"--fullscreen", "--display", "terminal"}, platform::real::DisplayChoice::terminal},
+      {{"--fullscreen"}, machines::real::DisplayChoice::window},
+      {{"--fullscreen", "--display", "terminal"}, machines::real::DisplayChoice::terminal},
   };
   for (const auto& [words, display] : displays) {
     SCOPED_TRACE(words.back());
@@ -89,24 +89,24 @@ TEST(GreetingOptions, TheSoundTheScreenAndTheCarol) {
 }
 
 TEST(GreetingOptions, WhatTheCommandLineChoosesWinsOverTheEnvironment) {
-  const platform::real::PlatformSettings from_environment =
-      platform::real::settings_from_environment({"GREETING_DISPLAY=terminal", "DISPLAY=:0"});
+  const machines::real::PlatformSettings from_environment =
+      machines::real::settings_from_environment({"GREETING_DISPLAY=terminal", "DISPLAY=:0"});
 
-  platform::real::PlatformSettings settings = with_command_line(from_environment, options_of({}));
-  EXPECT_EQ(settings.display, platform::real::DisplayChoice::terminal);
+  machines::real::PlatformSettings settings = with_command_line(from_environment, options_of({}));
+  EXPECT_EQ(settings.display, machines::real::DisplayChoice::terminal);
   EXPECT_TRUE(settings.window.x11_desktop);
   EXPECT_FALSE(settings.window.fullscreen);
   EXPECT_FALSE(settings.sound.mute);
   EXPECT_EQ(settings.sound.volume_percent, 100);
 
   settings = with_command_line(from_environment, options_of({"--fullscreen", "--volume", "30"}));
-  EXPECT_EQ(settings.display, platform::real::DisplayChoice::window);
+  EXPECT_EQ(settings.display, machines::real::DisplayChoice::window);
   EXPECT_TRUE(settings.window.x11_desktop);
   EXPECT_TRUE(settings.window.fullscreen);
   EXPECT_EQ(settings.sound.volume_percent, 30);
 
   settings = with_command_line(from_environment, options_of({"--display", "none", "--mute"}));
-  EXPECT_EQ(settings.display, platform::real::DisplayChoice::none);
+  EXPECT_EQ(settings.display, machines::real::DisplayChoice::none);
   EXPECT_TRUE(settings.sound.mute);
 }
 

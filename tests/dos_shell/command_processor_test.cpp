@@ -11,7 +11,7 @@
 namespace dos_shell {
 namespace {
 
-using platform::sim::SimulatedMachine;
+using machines::sim::SimulatedMachine;
 
 constexpr platform::LocalTime december{2026, 12, 20, 10, 0, 0, 0};
 const std::string banner = "Command Processor  Version 1.00";
@@ -116,11 +116,11 @@ TEST(CommandProcessor, RedirectedSessionEndsAtExitOrAtTheEndOfInput) {
 TEST(CommandProcessor, TextReachesStandardOutputWhenItIsNotTheConsole) {
   struct Case {
     std::string name;
-    platform::sim::SimConfig config;
+    machines::sim::SimConfig config;
     std::string written;
   };
-  platform::sim::SimConfig typed = typing(december, "1-2-91{bs}0{enter}");
-  platform::sim::SimConfig read = redirected(december, "13-1-90\n1-2-90\n");
+  machines::sim::SimConfig typed = typing(december, "1-2-91{bs}0{enter}");
+  machines::sim::SimConfig read = redirected(december, "13-1-90\n1-2-90\n");
   const Case cases[] = {
       {"typed", typed,
        "Current date is Sun 12-20-2026\r\nEnter new date (mm-dd-yy): 1-2-91\b \b0\r\n\r\n"},

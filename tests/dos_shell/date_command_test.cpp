@@ -11,7 +11,7 @@
 namespace dos_shell {
 namespace {
 
-using platform::sim::SimulatedMachine;
+using machines::sim::SimulatedMachine;
 
 constexpr platform::LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
 
@@ -52,7 +52,7 @@ TEST(DateCommand, ValidAnswerSetsTheDateWhileTheTimeRunsOn) {
     SCOPED_TRACE(test.typed);
     // The answer is typed half a minute in, so a clock set from a reading taken before the
     // answer would show it.
-    platform::sim::SimConfig config = typing(unset_clock, test.typed + "{enter}");
+    machines::sim::SimConfig config = typing(unset_clock, test.typed + "{enter}");
     config.keys.front().from_seconds = 30;
     SimulatedMachine machine(config);
     GridConsole console;

@@ -10,7 +10,7 @@
 namespace dos_shell {
 namespace {
 
-using platform::sim::SimulatedMachine;
+using machines::sim::SimulatedMachine;
 
 constexpr platform::LocalTime unset_clock{1980, 1, 1, 10, 0, 0, 0};
 
@@ -123,7 +123,7 @@ TEST(LineEditing, BreakEndsTheCommandAndKeepsTheClock) {
 TEST(LineEditing, BreakMarkedBeforeTheCommandEndsItAndDropsTheKeysTypedAhead) {
   struct Case {
     std::string name;
-    platform::sim::SimConfig config;
+    machines::sim::SimConfig config;
   };
   const Case cases[] = {
       {"console", typing(unset_clock, "")},

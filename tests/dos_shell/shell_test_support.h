@@ -9,19 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "machines/sim/key_script.h"
+#include "machines/sim/simulated_machine.h"
 #include "platform/calendar.h"
-#include "platform/sim/key_script.h"
-#include "platform/sim/simulated_machine.h"
 
 namespace dos_shell {
 
 // Keys typed from the start, one a clock tick.
-inline platform::sim::SimConfig typing(platform::LocalTime start, std::string_view keys) {
-  platform::sim::SimConfig config;
+inline machines::sim::SimConfig typing(platform::LocalTime start, std::string_view keys) {
+  machines::sim::SimConfig config;
   config.start = start;
   config.max_seconds = 120;
-  std::optional<std::vector<platform::sim::ScriptedKey>> parsed =
-      platform::sim::parse_key_script(keys);
+  std::optional<std::vector<machines::sim::ScriptedKey>> parsed =
+      machines::sim::parse_key_script(keys);
   if (!parsed) {
     ADD_FAILURE() << "bad key script: " << keys;
   } else {
@@ -31,8 +31,8 @@ inline platform::sim::SimConfig typing(platform::LocalTime start, std::string_vi
 }
 
 // Standard input redirected from `text`; no keys.
-inline platform::sim::SimConfig redirected(platform::LocalTime start, std::string text) {
-  platform::sim::SimConfig config;
+inline machines::sim::SimConfig redirected(platform::LocalTime start, std::string text) {
+  machines::sim::SimConfig config;
   config.start = start;
   config.max_seconds = 120;
   config.stdin_text = std::move(text);
@@ -41,7 +41,7 @@ inline platform::sim::SimConfig redirected(platform::LocalTime start, std::strin
 
 // The time of day the clock would read now had nobody set it: the start plus the virtual time
 // that has passed, in hundredths.
-inline std::int64_t unset_hundredths_now(const platform::sim::SimulatedMachine& machine,
+inline std::int64_t unset_hundredths_now(const machines::sim::SimulatedMachine& machine,
                                          const platform::LocalTime& start) {
   return platform::hundredths_of_day(start) +
          static_cast<std::int64_t>(machine.virtual_seconds() * 100);

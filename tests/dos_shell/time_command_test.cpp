@@ -11,7 +11,7 @@
 namespace dos_shell {
 namespace {
 
-using platform::sim::SimulatedMachine;
+using machines::sim::SimulatedMachine;
 
 constexpr platform::LocalTime unset_time{2026, 12, 20, 0, 0, 10, 0};
 
@@ -88,7 +88,7 @@ TEST(TimeCommand, RedirectedAnswersSetTheTime) {
 
 TEST(TimeCommand, AnAnswerTypedAcrossMidnightKeepsTheNewDay) {
   // The command starts on the last day of the year and the answer comes after midnight.
-  platform::sim::SimConfig config = typing({2026, 12, 31, 23, 59, 58, 0}, "1{enter}");
+  machines::sim::SimConfig config = typing({2026, 12, 31, 23, 59, 58, 0}, "1{enter}");
   config.keys.front().from_seconds = 3;
   SimulatedMachine machine(config);
   GridConsole console;

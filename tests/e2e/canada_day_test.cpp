@@ -17,8 +17,8 @@
 namespace e2e {
 namespace {
 
+using machines::sim::ToneEvent;
 using platform::GraphicsFrame;
-using platform::sim::ToneEvent;
 using Pixel = std::pair<int, int>;
 
 constexpr int red = 2;
@@ -28,7 +28,7 @@ constexpr int white = 3;
 const GraphicsFrame* flag_frame(const app::Simulation& simulation,
                                 platform::Cycles* cycle = nullptr) {
   const GraphicsFrame* found = nullptr;
-  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+  for (const machines::sim::RecordedFrame& recorded : simulation.machine->frames()) {
     if (const auto* frame = std::get_if<GraphicsFrame>(&recorded.frame)) {
       found = frame;
       if (cycle) *cycle = recorded.cycle;
@@ -251,7 +251,7 @@ TEST(CanadaDayDisplays, WithoutAProgrammablePaletteTheRunEndsAtTheRemap) {
        {platform::DisplayClass::cga, platform::DisplayClass::mcga}) {
     app::SimOptions options = options_on("07-01-2026");
     options.config.display = display;
-    options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
+    options.config.keys.push_back({1.0, *machines::sim::parse_key_script("x")});
     app::Simulation simulation = app::simulate(options);
     ASSERT_FALSE(simulation.timed_out);
     EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);

@@ -9,8 +9,8 @@ namespace {
 // The divisors of the sounding parts of notes, in the order they began.
 std::vector<std::uint16_t> notes_of(const app::Simulation& simulation) {
   std::vector<std::uint16_t> divisors;
-  for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == platform::sim::ToneEvent::Kind::tone && tone.kind == 1) {
+  for (const machines::sim::ToneEvent& tone : simulation.machine->tones()) {
+    if (tone.event == machines::sim::ToneEvent::Kind::tone && tone.kind == 1) {
       divisors.push_back(tone.divisor);
     }
   }
@@ -18,7 +18,7 @@ std::vector<std::uint16_t> notes_of(const app::Simulation& simulation) {
 }
 
 int carol_drawn_at(const std::string& time) {
-  platform::sim::SimulatedMachine machine(options_on("12-20-2026", time).config);
+  machines::sim::SimulatedMachine machine(options_on("12-20-2026", time).config);
   greeting::System system(machine);
   return greeting::draw_carol_number(system);
 }
@@ -26,9 +26,9 @@ int carol_drawn_at(const std::string& time) {
 TEST(Carols, TheSecondsSinceMidnightChooseTheCarol) {
   EXPECT_EQ(carol_drawn_at("00:00:00"), 10);
   EXPECT_EQ(carol_drawn_at("12:00:00"), 11);
-  platform::sim::SimConfig config = options_on("12-20-2026", "10:00:00").config;
+  machines::sim::SimConfig config = options_on("12-20-2026", "10:00:00").config;
   config.start.hundredths = 50;
-  platform::sim::SimulatedMachine machine(config);
+  machines::sim::SimulatedMachine machine(config);
   greeting::System system(machine);
   EXPECT_EQ(greeting::draw_carol_number(system), 7);
   // The same seconds always choose the same carol.
@@ -65,7 +65,7 @@ TEST(Carols, ANumberOutsideTheTableIsAnIllegalFunctionCall) {
     app::SimOptions options;
     options.whole_run = false;
     options.ops = {std::string("play_carol ") + number};
-    options.config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
+    options.config.keys.push_back({1.0, *machines::sim::parse_key_script("x")});
     app::Simulation simulation = app::simulate(options);
     ASSERT_FALSE(simulation.timed_out);
     EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);
@@ -90,7 +90,7 @@ TEST(Carols, PhrasesJoinWithoutAGap) {
   // one before it ran out.
   ASSERT_GE(tones.size(), 3u);
   for (std::size_t i = 2; i + 1 < tones.size(); ++i) {
-    ASSERT_EQ(tones[i].event, platform::sim::ToneEvent::Kind::tone) << i;
+    ASSERT_EQ(tones[i].event, machines::sim::ToneEvent::Kind::tone) << i;
     EXPECT_EQ(tones[i].cycle - tones[i - 1].cycle,
               static_cast<platform::Cycles>(tones[i - 1].ticks) * platform::fast_tick_cycles)
         << i;

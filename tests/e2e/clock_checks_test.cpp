@@ -8,7 +8,7 @@ namespace {
 // The first frame for which `holds` is true.
 template <typename Predicate>
 const platform::TextFrame* first_frame(const app::Simulation& simulation, Predicate holds) {
-  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+  for (const machines::sim::RecordedFrame& recorded : simulation.machine->frames()) {
     const auto* frame = std::get_if<platform::TextFrame>(&recorded.frame);
     if (frame && holds(*frame)) return frame;
   }
@@ -52,8 +52,8 @@ TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
   EXPECT_EQ(thanks->cell(16, 10).attribute, 0x4E);
   // The jingle: G G E A G E in octave 2, before the command ran.
   std::vector<std::uint16_t> divisors;
-  for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == platform::sim::ToneEvent::Kind::tone && tone.kind == 1)
+  for (const machines::sim::ToneEvent& tone : simulation.machine->tones()) {
+    if (tone.event == machines::sim::ToneEvent::Kind::tone && tone.kind == 1)
       divisors.push_back(tone.divisor);
   }
   ASSERT_GE(divisors.size(), 6u);
@@ -128,7 +128,7 @@ TEST(ClockChecks, DateComesFirstThenTheTimeRequestClearsItToGreen) {
   app::Simulation simulation = app::simulate(options);
   ASSERT_FALSE(simulation.timed_out);
   bool date_seen = false, time_after_date = false;
-  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+  for (const machines::sim::RecordedFrame& recorded : simulation.machine->frames()) {
     const auto& frame = std::get<platform::TextFrame>(recorded.frame);
     if (row_begins(frame, 10, 10, date_request)) date_seen = true;
     if (row_begins(frame, 10, 10, time_request)) {

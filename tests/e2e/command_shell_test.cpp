@@ -10,7 +10,7 @@ app::SimOptions ops(std::vector<std::string> list, std::vector<std::string> envi
   options.whole_run = false;
   options.ops = std::move(list);
   options.config.environment = std::move(environment);
-  options.config.keys.push_back({5.0, *platform::sim::parse_key_script("{enter}")});
+  options.config.keys.push_back({5.0, *machines::sim::parse_key_script("{enter}")});
   return options;
 }
 
@@ -58,7 +58,7 @@ TEST(CommandShell, TailsAndTheLengthLimit) {
 
 TEST(CommandShell, AProcessorThatCannotStartIsAnIllegalFunctionCall) {
   app::SimOptions options = ops({"run_command DATE"}, {"COMSPEC=/no/such/processor"});
-  options.config.keys.push_back({8.0, *platform::sim::parse_key_script("x")});
+  options.config.keys.push_back({8.0, *machines::sim::parse_key_script("x")});
   app::Simulation simulation = app::simulate(options);
   EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::failure);
   EXPECT_EQ(simulation.outcome.end.number, std::optional<std::uint16_t>(5));
@@ -76,7 +76,7 @@ TEST(CommandShell, QueuedMusicNeverSoundsAfterTheCommand) {
       app::simulate(ops({"play MBL1CDEFGAB", "run_command DATE"}, {"COMSPEC=/bin/true"}));
   const auto& tones = simulation.machine->tones();
   ASSERT_FALSE(tones.empty());
-  EXPECT_EQ(tones.back().event, platform::sim::ToneEvent::Kind::cut);
+  EXPECT_EQ(tones.back().event, machines::sim::ToneEvent::Kind::cut);
   EXPECT_EQ(tones.back().cycle, 0);  // cut at once: the background play returned straight away
 }
 

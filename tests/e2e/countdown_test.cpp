@@ -7,7 +7,7 @@ namespace {
 
 // The frame that shows the countdown line, if any.
 const platform::TextFrame* countdown_frame(const app::Simulation& simulation) {
-  for (const platform::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+  for (const machines::sim::RecordedFrame& recorded : simulation.machine->frames()) {
     const auto* frame = std::get_if<platform::TextFrame>(&recorded.frame);
     if (frame && frame->cell(23, 5).attribute == 0x4F) return frame;
   }
@@ -77,8 +77,8 @@ TEST(Countdown, OtherDatesEndAfterTheFirstClear) {
 // The cycle at which the last tone of the run began to sound.
 platform::Cycles last_tone_cycle(const app::Simulation& simulation) {
   platform::Cycles last = -1;
-  for (const platform::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == platform::sim::ToneEvent::Kind::tone) last = tone.cycle;
+  for (const machines::sim::ToneEvent& tone : simulation.machine->tones()) {
+    if (tone.event == machines::sim::ToneEvent::Kind::tone) last = tone.cycle;
   }
   return last;
 }
@@ -98,7 +98,7 @@ TEST(Countdown, TheLineStaysForTheCarolAndThePause) {
   EXPECT_GT(cleared_at, last_tone_cycle(simulation));
   EXPECT_LE(cleared_at - last_tone_cycle(simulation), 18 * platform::clock_tick_cycles);
   // The end of the run silences the speaker where the screen was cleared.
-  EXPECT_NE(tones.back().event, platform::sim::ToneEvent::Kind::tone);
+  EXPECT_NE(tones.back().event, machines::sim::ToneEvent::Kind::tone);
   EXPECT_LE(tones.back().cycle, cleared_at);
 }
 
@@ -106,7 +106,7 @@ TEST(Countdown, AKeyCutsTheLastPauseShort) {
   app::SimOptions options = options_on("12-23-2026");
   app::Simulation slow = app::simulate(options);
   double pause_begins = static_cast<double>(last_tone_cycle(slow)) / platform::cycles_per_second;
-  options.config.keys.push_back({pause_begins + 0.1, *platform::sim::parse_key_script("{shift}")});
+  options.config.keys.push_back({pause_begins + 0.1, *machines::sim::parse_key_script("{shift}")});
   app::Simulation quick = app::simulate(options);
   EXPECT_LT(quick.machine->virtual_seconds(), slow.machine->virtual_seconds() - 0.5);
   EXPECT_GT(quick.machine->virtual_seconds(), pause_begins);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "greeting/system.h"
+#include "machines/sim/simulated_machine.h"
 #include "platform/assertion.h"
-#include "platform/sim/simulated_machine.h"
 #include "run_helpers.h"
 
 namespace e2e {
@@ -135,7 +135,7 @@ TEST(Failures, NormalEndPrintsNothingAndDoesNotWait) {
 // end untouched, without the report, the key wait or the end steps, to the program's main, which
 // prints it and ends with 255 once the machine has put itself back.
 TEST(Failures, ABrokenRuleIsNoFailureOfTheRunAndPassesItsEnd) {
-  platform::sim::SimulatedMachine machine(platform::sim::SimConfig{});
+  machines::sim::SimulatedMachine machine(machines::sim::SimConfig{});
   greeting::System system(machine);
   const auto breaks_a_rule = [&] {
     system.screen.print_text("abc");
@@ -147,7 +147,7 @@ TEST(Failures, ABrokenRuleIsNoFailureOfTheRunAndPassesItsEnd) {
   // The end steps would have shown the screen and silenced the speaker.
   EXPECT_TRUE(machine.frames().empty());
   ASSERT_EQ(machine.tones().size(), 1u);
-  EXPECT_EQ(machine.tones()[0].event, platform::sim::ToneEvent::Kind::start);
+  EXPECT_EQ(machine.tones()[0].event, machines::sim::ToneEvent::Kind::start);
   EXPECT_EQ(machine.virtual_seconds(), 0.0);
 }
 

@@ -15,14 +15,14 @@
 #include "devices/sound/speaker_tuning.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
-#include "platform/real/audio/open_tick_source.h"
-#include "platform/real/real_machine.h"
+#include "machines/real/audio/open_tick_source.h"
+#include "machines/real/real_machine.h"
 #include "run_helpers.h"
 
 namespace {
 
+using machines::sim::ToneEvent;
 using platform::Cycles;
-using platform::sim::ToneEvent;
 
 constexpr int rate = 48'000;  // what the disk driver grants the device: the rate asked for
 constexpr double amplitude = devices::sound::speaker_amplitude;
@@ -30,14 +30,14 @@ constexpr double samples_per_cycle = static_cast<double>(rate) / platform::cycle
 
 // The real program's sound of one whole run on 3 December, as the disk driver recorded it.
 std::vector<float> real_december_sound() {
-  const std::filesystem::path file = platform::real::testing::recording_file(
-      "december.raw", platform::real::testing::DiskPace::real_time);
+  const std::filesystem::path file = machines::real::testing::recording_file(
+      "december.raw", machines::real::testing::DiskPace::real_time);
   {
-    platform::real::RealMachineOptions options;
-    options.tick_source = platform::real::open_tick_source();
-    options.settings.display = platform::real::DisplayChoice::none;
-    options.keys = platform::real::KeyInput::none;
-    platform::real::RealMachine machine(std::move(options));
+    machines::real::RealMachineOptions options;
+    options.tick_source = machines::real::open_tick_source();
+    options.settings.display = machines::real::DisplayChoice::none;
+    options.keys = machines::real::KeyInput::none;
+    machines::real::RealMachine machine(std::move(options));
     machine.set_local_time({2026, 12, 3, 10, 0, 0, 0});
     greeting::System system(machine);
     const greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });
@@ -45,7 +45,7 @@ std::vector<float> real_december_sound() {
     machine.finish();
   }
   // The disk driver grants the device the one channel it asks for, as it grants the rate.
-  return platform::real::testing::take_first_channel(file, 1);
+  return machines::real::testing::take_first_channel(file, 1);
 }
 
 // The samples after `from` at which a tone begins after at least 5 ms of silence.
@@ -111,8 +111,8 @@ TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
     if (trace[i].event != ToneEvent::Kind::tone || trace[i + 1].cycle <= handed_over) continue;
     const double from = sample_of(std::max(trace[i].cycle, handed_over));
     const double to = sample_of(trace[i + 1].cycle);
-    if (to - from <= 2 * platform::real::testing::edge_margin_seconds * rate) continue;
-    platform::real::testing::expect_tone_or_silence(sound, from, to, rate, audible(trace[i]),
+    if (to - from <= 2 * machines::real::testing::edge_margin_seconds * rate) continue;
+    machines::real::testing::expect_tone_or_silence(sound, from, to, rate, audible(trace[i]),
                                                     trace[i].divisor, "event " + std::to_string(i));
   }
   // The last note ends where the trace ends it: the last loud sample lies within a sample before

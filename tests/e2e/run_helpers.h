@@ -11,8 +11,8 @@
 #include "../support/frame_text.h"
 #include "app/sim_options.h"
 #include "app/simulation.h"
-#include "platform/sim/key_script.h"
-#include "platform/sim/record_formats.h"
+#include "machines/sim/key_script.h"
+#include "machines/sim/record_formats.h"
 
 namespace e2e {
 
@@ -56,7 +56,7 @@ struct TypedKeys {
 inline app::SimOptions with_keys(app::SimOptions options, std::initializer_list<TypedKeys> typed) {
   for (const TypedKeys& entry : typed) {
     options.config.keys.push_back(
-        {entry.from_seconds, platform::sim::parse_key_script(entry.keys).value()});
+        {entry.from_seconds, machines::sim::parse_key_script(entry.keys).value()});
   }
   return options;
 }

@@ -23,7 +23,7 @@ TEST(SimOptions, ReadsTheMachine) {
                        "--cursor-row", "25", "--env", "COMSPEC=/bin/true", "--max-seconds", "20"},
                       error);
   ASSERT_TRUE(options.has_value()) << error;
-  const platform::sim::SimConfig& config = options->config;
+  const machines::sim::SimConfig& config = options->config;
   EXPECT_TRUE(options->whole_run);
   EXPECT_EQ(config.start, (platform::LocalTime{2026, 7, 1, 0, 0, 54, 50}));
   ASSERT_EQ(config.keys.size(), 1u);

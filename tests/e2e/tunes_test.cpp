@@ -183,7 +183,7 @@ TEST(Tunes, EveryCarolPlaysItsRecordedToneTrace) {
   for (int number = 1; number <= 15; ++number) {
     SCOPED_TRACE("carol " + std::to_string(number));
     const app::Simulation simulation = carol_alone(number, 9);
-    const std::string trace = platform::sim::tone_trace_csv(simulation.machine->tones());
+    const std::string trace = machines::sim::tone_trace_csv(simulation.machine->tones());
     char name[32];
     std::snprintf(name, sizeof name, "carol_%02d.csv", number);
     const std::filesystem::path golden = test_data / "carol_traces" / name;

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 
 namespace host {
 namespace {
 
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
 using platform::LocalTime;
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
 
-SimulatedMachine machine_at(LocalTime start, std::vector<platform::sim::KeyScript> keys = {}) {
+SimulatedMachine machine_at(LocalTime start, std::vector<machines::sim::KeyScript> keys = {}) {
   SimConfig config;
   config.start = start;
   config.keys = std::move(keys);
@@ -76,7 +76,7 @@ TEST(Clock, PauseEndsOnTheEighteenthClockTickAfterTheStart) {
 
 TEST(Clock, KeyPressEndsThePauseAndStaysInTheBuffer) {
   SimulatedMachine machine =
-      machine_at({2026, 12, 20, 0, 0, 0, 0}, {{0.2, *platform::sim::parse_key_script("7")}});
+      machine_at({2026, 12, 20, 0, 0, 0, 0}, {{0.2, *machines::sim::parse_key_script("7")}});
   Clock(machine).pause(1);
   EXPECT_LT(machine.cycles(), 18 * platform::clock_tick_cycles);
   EXPECT_GE(machine.cycles(), static_cast<platform::Cycles>(0.2 * platform::cycles_per_second));
@@ -85,7 +85,7 @@ TEST(Clock, KeyPressEndsThePauseAndStaysInTheBuffer) {
 
 TEST(Clock, PressWithoutCharacterAlsoEndsThePause) {
   SimulatedMachine machine =
-      machine_at({2026, 12, 20, 0, 0, 0, 0}, {{0.2, *platform::sim::parse_key_script("{shift}")}});
+      machine_at({2026, 12, 20, 0, 0, 0, 0}, {{0.2, *machines::sim::parse_key_script("{shift}")}});
   Clock(machine).pause(1);
   EXPECT_LT(machine.cycles(), 18 * platform::clock_tick_cycles);
   EXPECT_FALSE(machine.keyboard().has_key());
@@ -102,7 +102,7 @@ TEST(Clock, KeyAlreadyWaitingDoesNotEndThePause) {
 TEST(Clock, PauseWithoutLimitWaitsForAKey) {
   for (int seconds : {0, 200'000, -5}) {
     SimulatedMachine machine =
-        machine_at({2026, 12, 20, 0, 0, 0, 0}, {{100.0, *platform::sim::parse_key_script("k")}});
+        machine_at({2026, 12, 20, 0, 0, 0, 0}, {{100.0, *machines::sim::parse_key_script("k")}});
     Clock(machine).pause(seconds);
     EXPECT_GE(machine.virtual_seconds(), 100.0) << seconds;
     EXPECT_LT(machine.virtual_seconds(), 100.1) << seconds;

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "machines/sim/simulated_machine.h"
 #include "music_test_support.h"
-#include "platform/sim/simulated_machine.h"
 
 namespace music {
 namespace {
 
-using platform::sim::KeyScript;
-using platform::sim::ScriptedKey;
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
-using platform::sim::ToneEvent;
+using machines::sim::KeyScript;
+using machines::sim::ScriptedKey;
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
+using machines::sim::ToneEvent;
 using Event = ToneEvent::Kind;
 
 constexpr platform::Cycles tick = platform::fast_tick_cycles;

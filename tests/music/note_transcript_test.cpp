@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/variables.h"
+#include "machines/sim/simulated_machine.h"
 #include "music/music.h"
 #include "music/note_values.h"
 #include "music/tone_player.h"
-#include "platform/sim/simulated_machine.h"
 
 namespace music {
 namespace {
@@ -82,13 +82,13 @@ class NoteTranscriptTest : public ::testing::Test {
     music.acquire_queue_area();
     music.reset_music();
   }
-  static platform::sim::SimConfig config() {
-    platform::sim::SimConfig config;
+  static machines::sim::SimConfig config() {
+    machines::sim::SimConfig config;
     config.max_seconds = 600;
     return config;
   }
 
-  platform::sim::SimulatedMachine machine;
+  machines::sim::SimulatedMachine machine;
   host::Variables variables;
   NoteTranscript transcript;
   Music music{machine, variables, &transcript};

@@ -6,7 +6,7 @@
 
 #include "../support/frame_text.h"
 #include "greeting/main_sequence.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 
 namespace options {
 namespace {
@@ -14,13 +14,13 @@ namespace {
 struct SimulatedRun {
   explicit SimulatedRun(platform::LocalTime start) : machine(config_at(start)), system(machine) {}
 
-  static platform::sim::SimConfig config_at(platform::LocalTime start) {
-    platform::sim::SimConfig config;
+  static machines::sim::SimConfig config_at(platform::LocalTime start) {
+    machines::sim::SimConfig config;
     config.start = start;
     return config;
   }
 
-  platform::sim::SimulatedMachine machine;
+  machines::sim::SimulatedMachine machine;
   greeting::System system;
 };
 
@@ -47,9 +47,9 @@ TEST(OneCarol, SoundsAndEndsAsTheDayOfTheCarolDoes) {
 TEST(OneCarol, TheTitleStandsInTheCountdownBandWhileTheCarolPlays) {
   SimulatedRun alone({2026, 3, 14, 10, 0, 0, 0});
   alone.system.run([&] { play_one_carol(alone.system, 12); });
-  const platform::sim::ToneEvent& first_tone = alone.machine.tones().front();
+  const machines::sim::ToneEvent& first_tone = alone.machine.tones().front();
   const platform::TextFrame* shown = nullptr;
-  for (const platform::sim::RecordedFrame& recorded : alone.machine.frames()) {
+  for (const machines::sim::RecordedFrame& recorded : alone.machine.frames()) {
     if (recorded.cycle <= first_tone.cycle) {
       shown = std::get_if<platform::TextFrame>(&recorded.frame);
     }
@@ -71,9 +71,9 @@ TEST(OneCarol, TheTitleStandsInTheCountdownBandWhileTheCarolPlays) {
 TEST(OneCarol, ANumberOutsideTheTableIsAnIllegalFunctionCall) {
   for (int number : {0, 16}) {
     SCOPED_TRACE(number);
-    platform::sim::SimConfig config = SimulatedRun::config_at(deck_the_halls_day);
-    config.keys.push_back({1.0, *platform::sim::parse_key_script("x")});
-    platform::sim::SimulatedMachine machine(config);
+    machines::sim::SimConfig config = SimulatedRun::config_at(deck_the_halls_day);
+    config.keys.push_back({1.0, *machines::sim::parse_key_script("x")});
+    machines::sim::SimulatedMachine machine(config);
     greeting::System system(machine);
     const greeting::RunOutcome outcome = system.run([&] { play_one_carol(system, number); });
     EXPECT_EQ(outcome.end.kind, host::RunEnd::Kind::failure);

@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "graphics_test_helpers.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/figure.h"
 #include "screen/region_fill.h"
 
 namespace screen {
 namespace {
 
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
 using testing::graphics_screen;
 using testing::Pixel;
 using testing::pixels_of;

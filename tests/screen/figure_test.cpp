@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "graphics_test_helpers.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/figure_tables.h"
 
 namespace screen {
 namespace {
 
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
 using testing::failure_of;
 using testing::graphics_screen;
 using testing::no_failure;

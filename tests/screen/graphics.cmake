@@ -6,7 +6,7 @@ greeting_test(screen_graphics_test
     ${CMAKE_CURRENT_LIST_DIR}/region_fill_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_leaf_test.cpp
-  LIBS screen_graphics platform_sim)
+  LIBS screen_graphics machines_sim)
 # The screen service with its graphics side joined in: mode switches, text in mode 1, drawing,
 # and what each change shows in either mode.
 greeting_test(screen_graphics_mode_test
@@ -14,4 +14,4 @@ greeting_test(screen_graphics_mode_test
     ${CMAKE_CURRENT_LIST_DIR}/screen_graphics_mode_switch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_graphics_mode_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_changes_test.cpp
-  LIBS screen devices_fonts platform_sim)
+  LIBS screen devices_fonts machines_sim)

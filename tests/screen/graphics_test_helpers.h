@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "../support/run_end_support.h"
+#include "machines/sim/simulated_machine.h"
 #include "platform/machine.h"
-#include "platform/sim/simulated_machine.h"
 #include "screen/graphics_screen.h"
 
 namespace screen::testing {
@@ -29,8 +29,8 @@ inline PixelSet pixels_of(const GraphicsScreen& screen, int attribute) {
 }
 
 // A simulated machine that lends the program this much working memory.
-inline platform::sim::SimConfig with_memory(std::size_t bytes) {
-  platform::sim::SimConfig config;
+inline machines::sim::SimConfig with_memory(std::size_t bytes) {
+  machines::sim::SimConfig config;
   config.memory_bytes = bytes;
   return config;
 }

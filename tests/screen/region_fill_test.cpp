@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "graphics_test_helpers.h"
+#include "machines/sim/simulated_machine.h"
 #include "platform/assertion.h"
-#include "platform/sim/simulated_machine.h"
 #include "screen/region_fill_queue.h"
 
 namespace screen {
 namespace {
 
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
 using testing::failure_of;
 using testing::graphics_screen;
 using testing::no_failure;

@@ -10,13 +10,13 @@
 
 #include "devices/fonts/fonts.h"
 #include "host/variables.h"
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/screen.h"
 
 namespace screen::testing {
 
-inline platform::sim::SimConfig machine_with(platform::DisplayClass display, int text_width = 80) {
-  platform::sim::SimConfig config;
+inline machines::sim::SimConfig machine_with(platform::DisplayClass display, int text_width = 80) {
+  machines::sim::SimConfig config;
   config.display = display;
   config.text_mode = {text_width, 1, 1, true};
   return config;
@@ -25,7 +25,7 @@ inline platform::sim::SimConfig machine_with(platform::DisplayClass display, int
 // One screen service on its own simulated machine.
 struct ScreenOnMachine {
   explicit ScreenOnMachine(
-      platform::sim::SimConfig config = machine_with(platform::DisplayClass::vga))
+      machines::sim::SimConfig config = machine_with(platform::DisplayClass::vga))
       : machine(std::move(config)), screen(machine, variables) {}
 
   // The frame the machine showed last; the test fails when it is not of the kind asked for.
@@ -38,7 +38,7 @@ struct ScreenOnMachine {
     return frame ? *frame : none;
   }
 
-  platform::sim::SimulatedMachine machine;
+  machines::sim::SimulatedMachine machine;
   host::Variables variables;
   Screen screen;
 };

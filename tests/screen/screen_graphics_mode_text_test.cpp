@@ -28,7 +28,7 @@ constexpr std::nullopt_t none = std::nullopt;
 
 // A screen service switched into mode 1 on a VGA display.
 struct GraphicsOnMachine : ScreenOnMachine {
-  explicit GraphicsOnMachine(platform::sim::SimConfig config = machine_with(DisplayClass::vga))
+  explicit GraphicsOnMachine(machines::sim::SimConfig config = machine_with(DisplayClass::vga))
       : ScreenOnMachine(std::move(config)) {
     screen.set_screen_mode(1, 0);
   }
@@ -189,7 +189,7 @@ TEST(ScreenGraphicsText, ClearingAreas) {
 }
 
 TEST(ScreenGraphicsText, RedirectedOutputGetsTheTextAndThePictureStaysBlank) {
-  platform::sim::SimConfig config = machine_with(DisplayClass::vga);
+  machines::sim::SimConfig config = machine_with(DisplayClass::vga);
   config.stdout_redirected = true;
   GraphicsOnMachine on(config);
   on.screen.locate(1, 35);

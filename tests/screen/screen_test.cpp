@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 #include "screen/strings.h"
 #include "text_test_support.h"
 
 namespace screen {
 namespace {
 
-using platform::sim::SimConfig;
-using platform::sim::SimulatedMachine;
+using machines::sim::SimConfig;
+using machines::sim::SimulatedMachine;
 using testing::failure_of;
 using testing::illegal_function_call;
 using testing::row_text;

@@ -5,4 +5,4 @@ greeting_test(screen_text_test
     ${CMAKE_CURRENT_LIST_DIR}/text_screen_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/teletype_console_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp
-  LIBS screen platform_sim)
+  LIBS screen machines_sim)

@@ -17,7 +17,7 @@
 #include "platform/machine.h"
 #include "sound_checks.h"
 
-namespace platform::real::testing {
+namespace machines::real::testing {
 
 // A file of this process's own in the temporary folder, apart from other runs of the tests.
 inline std::filesystem::path scratch_path(const std::string& name) {
@@ -83,11 +83,11 @@ inline void expect_tone_or_silence(std::span<const float> sound, double from, do
         << what;
     return;
   }
-  const double expected_hz = static_cast<double>(cycles_per_second) / divisor;
+  const double expected_hz = static_cast<double>(platform::cycles_per_second) / divisor;
   EXPECT_NEAR(
       devices::sound::testing::tone_frequency(sound, inside_from, inside_to, sample_rate_hz),
       expected_hz, expected_hz * 1e-4)
       << what;
 }
 
-}  // namespace platform::real::testing
+}  // namespace machines::real::testing

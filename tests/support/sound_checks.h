@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "platform/sim/simulated_machine.h"
+#include "machines/sim/simulated_machine.h"
 
 namespace devices::sound::testing {
 
-using platform::sim::ToneEvent;
+using machines::sim::ToneEvent;
 
 inline ToneEvent start_at(platform::Cycles cycle) {
   return {cycle, ToneEvent::Kind::start, 0, 0, 0};

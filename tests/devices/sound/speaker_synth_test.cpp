@@ -11,13 +11,13 @@
 #include "devices/sound/speaker_tuning.h"
 #include "devices/sound/tick_times.h"
 #include "frequency_content.h"
+#include "machines/sim/tone_trace_sound.h"
 #include "platform/assertion.h"
-#include "platform/sim/tone_trace_sound.h"
 
 namespace devices::sound {
 namespace {
 
-using platform::sim::render_tone_trace;
+using machines::sim::render_tone_trace;
 using testing::cut_at;
 using testing::start_at;
 using testing::tone_at;

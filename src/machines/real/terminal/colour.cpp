@@ -1,0 +1,91 @@
+#include "machines/real/terminal/colour.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace machines::real {
+namespace {
+
+// The six levels of each channel in the table's 6x6x6 cube (entries 16 to 231).
+constexpr std::array<int, 6> cube_levels = {0, 95, 135, 175, 215, 255};
+// The grey ramp (entries 232 to 255) runs from 8 in steps of 10.
+constexpr int grey_first = 8;
+constexpr int grey_step = 10;
+constexpr int grey_count = 24;
+
+int nearest_cube_level(int value) {
+  int best = 0;
+  for (int level = 1; level < 6; ++level) {
+    if (std::abs(cube_levels[level] - value) < std::abs(cube_levels[best] - value)) best = level;
+  }
+  return best;
+}
+
+int distance(platform::Rgb colour, int red, int green, int blue) {
+  const int dr = colour.red - red;
+  const int dg = colour.green - green;
+  const int db = colour.blue - blue;
+  return dr * dr + dg * dg + db * db;
+}
+
+void append_number(std::string& out, int value) {
+  out += std::to_string(value);
+}
+
+void append_one(std::string& out, ColourDepth depth, int selector, platform::Rgb colour) {
+  append_number(out, selector);
+  if (depth == ColourDepth::truecolor) {
+    out += ";2;";
+    append_number(out, colour.red);
+    out.push_back(';');
+    append_number(out, colour.green);
+    out.push_back(';');
+    append_number(out, colour.blue);
+  } else {
+    out += ";5;";
+    append_number(out, palette256_index(colour));
+  }
+}
+
+}  // namespace
+
+int palette256_index(platform::Rgb colour) {
+  const int red = nearest_cube_level(colour.red);
+  const int green = nearest_cube_level(colour.green);
+  const int blue = nearest_cube_level(colour.blue);
+  const int cube_entry = 16 + 36 * red + 6 * green + blue;
+  const int cube_distance =
+      distance(colour, cube_levels[red], cube_levels[green], cube_levels[blue]);
+
+  const int mean = (colour.red + colour.green + colour.blue) / 3;
+  int grey = (mean - grey_first + grey_step / 2) / grey_step;
+  if (grey < 0) grey = 0;
+  if (grey >= grey_count) grey = grey_count - 1;
+  const int grey_value = grey_first + grey_step * grey;
+  const int grey_distance = distance(colour, grey_value, grey_value, grey_value);
+  return grey_distance < cube_distance ? 232 + grey : cube_entry;
+}
+
+platform::Rgb shown_colour(platform::Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::truecolor) return colour;
+  const int index = palette256_index(colour);
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint8_t>(grey_first + grey_step * (index - 232));
+    return {grey, grey, grey};
+  }
+  const int cube = index - 16;
+  auto level = [](int step) { return static_cast<std::uint8_t>(cube_levels[step]); };
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
+void append_colours(std::string& out, ColourDepth depth, std::optional<platform::Rgb> foreground,
+                    std::optional<platform::Rgb> background) {
+  if (!foreground && !background) return;
+  out += "\x1b[";
+  if (foreground) append_one(out, depth, 38, *foreground);
+  if (foreground && background) out.push_back(';');
+  if (background) append_one(out, depth, 48, *background);
+  out.push_back('m');
+}
+
+}  // namespace machines::real

@@ -1,0 +1,59 @@
+// The one reader of the terminal's input: a thread that takes every byte as it comes, decodes
+// it and puts the keys into the keyboard buffer, so that a key press is seen at once wherever
+// the program is. It also watches the signals' wake-up, so that a resize or a continue after a
+// stop reaches the waiting program.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "machines/real/key_decoder.h"
+#include "platform/keyboard_buffer.h"
+
+namespace machines::real {
+
+class TerminalSignals;
+
+class TerminalKeyboard {
+ public:
+  struct Hooks {
+    std::function<void()> suspend;        // Ctrl+Z was typed
+    std::function<void()> signal_events;  // a signal left an event for the program
+  };
+
+  // Reads `fd` into `keyboard`; `signals` may be null when no signals are watched.
+  TerminalKeyboard(int fd, TerminalSignals* signals, platform::KeyboardBuffer& keyboard,
+                   KeyDecoder decoder, Hooks hooks);
+  ~TerminalKeyboard();
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+  // Stops reading (the terminal's input belongs to a child program) and returns once the
+  // reader has stopped; resume() reads again.
+  void pause();
+  void resume();
+
+ private:
+  enum class Request { run, pause, stop };
+
+  void run();
+  void poke();
+
+  int fd_;
+  TerminalSignals* signals_;
+  platform::KeyboardBuffer& keyboard_;
+  KeyDecoder decoder_;
+  Hooks hooks_;
+  int control_read_ = -1;  // a pipe that wakes the reader's poll when a request changes
+  int control_write_ = -1;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Request request_ = Request::run;
+  bool paused_ = false;
+  bool input_ended_ = false;
+  std::thread thread_;
+};
+
+}  // namespace machines::real

@@ -1,0 +1,116 @@
+// The questions put to the terminal at start and what its answers say: synchronized output,
+// sixel pictures (the primary device attributes list 4) and the kitty graphics protocol (it
+// answers a graphics query with OK). The answers come in among the keys the user types, so
+// they are picked out of the byte stream here and every other byte goes on to the key decoder
+// untouched, in order.
+//
+// The kitty question is asked only in a second round, after the terminal has answered the
+// first in time: its answer is a string the key decoder does not know, and one arriving late
+// would otherwise be read as keys.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machines/real/key_decoder.h"
+
+namespace machines::real {
+
+// Which block symbols a terminal's font is trusted to have.
+enum class BlockSymbols {
+  quadrants,  // space, full and half blocks and the 2x2 quadrants, which the stock fonts have
+  sextants,   // those and the 2x3 sextants, which only some fonts have
+};
+
+// What the terminal can show the graphics screen with.
+struct PictureSupport {
+  bool sixel = false;
+  bool kitty = false;
+  BlockSymbols symbols = BlockSymbols::quadrants;
+  friend bool operator==(const PictureSupport&, const PictureSupport&) = default;
+};
+
+// What the environment says about the terminal.
+struct TerminalEnvironment {
+  bool linux_console = false;  // TERM=linux: it shows unknown sequences, so nothing is asked
+  bool multiplexer = false;    // inside tmux or screen, which pass no pictures through
+  // GREETING_SYMBOLS=sextant or half: the user's word on the font.
+  std::optional<BlockSymbols> symbols_asked;
+  friend bool operator==(const TerminalEnvironment&, const TerminalEnvironment&) = default;
+};
+TerminalEnvironment terminal_environment_from(const std::vector<std::string>& entries);
+
+// The first round: the synchronized-output mode (DECRQM 2026) and the primary device
+// attributes, which every terminal answers and which so end the round.
+inline constexpr std::string_view first_probe_query = "\x1b[?2026$p\x1b[c";
+// The second round: a kitty graphics query for a one-pixel image, which loads nothing and
+// shows nothing, then the device attributes again as the round's end.
+inline constexpr std::string_view kitty_probe_query =
+    "\x1b_Gi=1,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+
+// Whether a device attributes report ("?62;4;22c", the bytes after ESC [) lists sixels.
+bool attributes_list_sixel(std::string_view report);
+// Whether a mode report says synchronized output can be switched.
+bool reports_synchronized_output(std::string_view report);
+// Whether the body of an application program command string (between ESC _ and ESC \) is the
+// kitty graphics protocol's answer OK to the query.
+bool is_kitty_ok(std::string_view body);
+
+// Takes the terminal's bytes during the probe, keeps the answers and hands back the keys.
+class ProbeListener {
+ public:
+  using Milliseconds = KeyDecoder::Milliseconds;
+
+  // The key presses among `bytes`, which arrived at `now`; answers are kept.
+  std::vector<KeyEvent> take(std::string_view bytes, KeyDecoder& decoder, Milliseconds now);
+  // Ends listening: bytes held back because they might have begun an answer go to the decoder
+  // after all, and any keys they make are returned.
+  std::vector<KeyEvent> finish(KeyDecoder& decoder, Milliseconds now);
+
+  // How many device attributes reports have come, one for each round answered.
+  int attributes_answers() const { return attributes_answers_; }
+  bool synchronized_output() const { return synchronized_output_; }
+  bool sixel() const { return sixel_; }
+  bool kitty() const { return kitty_; }
+
+ private:
+  enum class State { ground, escape, command_string, command_string_escape };
+
+  void take_byte(char byte, std::string& passed);
+  void end_command_string();
+  void keep_answers(std::vector<KeyEvent>& events);
+
+  State state_ = State::ground;
+  std::string command_string_;  // the body of ESC _ ... ESC \ read so far
+  int attributes_answers_ = 0;
+  bool synchronized_output_ = false;
+  bool sixel_ = false;
+  bool kitty_ = false;
+};
+
+// Reads the terminal `fd` into `listener` until one more device attributes report has come or
+// `time_out` has passed; the keys typed meanwhile are added to `keys`. Returns whether the
+// report came.
+bool read_probe_round(int fd, ProbeListener& listener, KeyDecoder& decoder,
+                      std::vector<KeyEvent>& keys, std::chrono::milliseconds time_out);
+
+// Whether the second round, the kitty question, is worth asking.
+bool asks_kitty(const TerminalEnvironment& environment, const ProbeListener& first_round);
+
+// What the pictures may use, from the answers and the environment.
+PictureSupport picture_support_for(const TerminalEnvironment& environment,
+                                   const ProbeListener& answers);
+
+// The size of one character cell in pixels, when the terminal says.
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const CellPixels&, const CellPixels&) = default;
+};
+std::optional<CellPixels> terminal_cell_pixels(int fd);
+
+}  // namespace machines::real

@@ -1,0 +1,79 @@
+// The program's hold on a terminal: its modes saved at start and put back on every way out, raw
+// mode while the program runs, its size, the probe for synchronized output, and the writing of
+// whole frames.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "machines/real/key_decoder.h"
+#include "machines/real/signals.h"
+#include "machines/real/terminal/layout.h"
+#include "machines/real/terminal/probe.h"
+
+namespace machines::real {
+
+// The terminal to draw on: /dev/tty, so that a redirected standard output still receives the
+// printed text, or standard output itself when it is a terminal and /dev/tty cannot be opened.
+// -1 when there is none.
+int open_display_terminal();
+
+// What the terminal said to the start-up queries, and the keys typed meanwhile.
+struct ProbeAnswer {
+  bool synchronized_output = false;
+  PictureSupport pictures;
+  std::vector<KeyEvent> keys;
+};
+
+class TerminalSession {
+ public:
+  // Takes `fd` (closed at the end); start() must succeed before anything else is used.
+  explicit TerminalSession(int fd);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Saves the modes, takes over the signals and switches to raw mode; false when `fd` is not a
+  // terminal.
+  bool start();
+
+  int fd() const { return fd_; }
+  TerminalSignals& signals() { return *signals_; }
+
+  TerminalSize size() const;
+  // Asks whether the terminal takes synchronized output and pictures, waiting a short time
+  // for the answers; `environment` is what the environment says of the terminal.
+  ProbeAnswer probe(KeyDecoder& decoder, const TerminalEnvironment& environment);
+  // What the probe found the terminal's pictures may use.
+  PictureSupport pictures() const { return pictures_; }
+
+  // Writes a frame's bytes in one go, with the signals that write to the terminal held off, and
+  // the leave sequence that goes with the new picture.
+  void write_frame(std::string_view bytes, std::string_view leave_sequence);
+
+  // What is written after the leave sequence once the terminal is given back for good, on the
+  // normal end and on every other way out, but not when the program only stops.
+  void set_parting_text(std::string_view bytes);
+
+  // Hands the terminal to a child program in the modes found at start, and takes it back.
+  void lend();
+  void take_back();
+
+  // Puts the terminal back as it was found; the session does nothing after it.
+  void finish();
+
+ private:
+  int fd_;
+  bool started_ = false;
+  bool finished_ = false;
+  termios saved_{};
+  termios raw_{};
+  PictureSupport pictures_;
+  std::unique_ptr<TerminalSignals> signals_;
+};
+
+}  // namespace machines::real

@@ -1,0 +1,56 @@
+// What the web page does for the machine that runs in it: its clock, its sleep between events,
+// its canvas, its sound and the keys typed into it. The page's script implements it in the
+// browser; tests implement it with a clock of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "devices/raster/image.h"
+#include "platform/frames.h"
+#include "platform/machine.h"
+
+namespace machines::web {
+
+// A key going down in the page, as the browser describes it.
+struct PageKey {
+  std::string key;   // what the key types ("a", "A", "é") or its name ("Enter", "Shift", "Dead")
+  std::string code;  // the key's place on the keyboard ("KeyC", "Pause", "ScrollLock")
+  bool ctrl = false;
+  bool alt = false;
+  bool meta = false;       // the logo key
+  bool alt_graph = false;  // the key that types a layout's further characters
+
+  friend bool operator==(const PageKey&, const PageKey&) = default;
+};
+
+class Page {
+ public:
+  virtual ~Page() = default;
+
+  // How long the machine has run, in cycles, by the page's clock: the sound's clock while the
+  // sound runs, so the program keeps step with what is heard. Never goes back.
+  virtual platform::Cycles elapsed() = 0;
+
+  // Gives the browser its turn until the page's clock reaches `until` (no_deadline: for as long
+  // as it takes), or until a key or another event of the page arrives, whichever is first.
+  virtual void sleep_until(platform::Cycles until) = 0;
+
+  // The next key typed into the page that the machine has not taken yet.
+  virtual std::optional<PageKey> take_key() = 0;
+
+  // Shows an image of the rasterizer on the canvas, with the page around it in `border`.
+  virtual void show_image(const devices::raster::Image& image, platform::Rgb border) = 0;
+
+  // The sound: samples at `sample_rate_hz()`, the first being sample `first_sample` of the
+  // machine's time line (sample m is the instant m / rate seconds after the start). Pieces come
+  // in order. `then_silent` says that nothing follows until the next piece starts afresh, so the
+  // gap after it is silence rather than samples arriving late.
+  virtual int sample_rate_hz() const = 0;
+  virtual void play(std::int64_t first_sample, std::span<const float> samples,
+                    bool then_silent) = 0;
+};
+
+}  // namespace machines::web

@@ -1,0 +1,290 @@
+// The start-up questions about pictures: the answers picked out of the terminal's bytes, the
+// keys typed meanwhile kept in order, and what the answers and the environment allow.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "machines/real/terminal/probe.h"
+
+namespace machines::real {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string attributes_with_sixel = "\x1b[?62;4;22c";
+const std::string attributes_without_sixel = "\x1b[?62;22c";
+const std::string kitty_ok = "\x1b_Gi=1;OK\x1b\\";
+const std::string kitty_refusal = "\x1b_Gi=1;ENOTSUPPORTED:no such format\x1b\\";
+const std::string synchronized_report = "\x1b[?2026;2$y";
+
+// Everything a probe reads from `chunks`, one after the other, and the keys that came of it,
+// the ones still waiting in the decoder included.
+struct Heard {
+  ProbeListener listener;
+  std::vector<KeyEvent> keys;
+};
+Heard hear(const std::vector<std::string>& chunks) {
+  Heard heard;
+  KeyDecoder decoder;
+  auto now = 1000ms;
+  for (const std::string& chunk : chunks) {
+    for (KeyEvent& key : heard.listener.take(chunk, decoder, now)) heard.keys.push_back(key);
+    now += 1ms;
+  }
+  for (KeyEvent& key : heard.listener.finish(decoder, now)) heard.keys.push_back(key);
+  for (KeyEvent& key : decoder.expire(now + 1s)) heard.keys.push_back(key);
+  return heard;
+}
+
+TEST(PictureProbe, DeviceAttributesListSixelsOnlyAsTheParameterFour) {
+  struct Case {
+    std::string_view report;
+    bool sixel;
+  };
+  const Case cases[] = {
+      {"?62;4;22c", true},  {"?4c", true},    {"?63;1;2;4;6;9;15;22c", true},
+      {"?62;22c", false},   {"?1;2c", false}, {"?62;14;44c", false},  // 14 and 44 are not 4
+      {"?c", false},        {"62;4c", false},  // not an answer to the primary query
+      {"?62;4;22y", false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(attributes_list_sixel(test.report), test.sixel) << test.report;
+  }
+}
+
+TEST(PictureProbe, KittyAnswersCountOnlyWhenTheySayOK) {
+  struct Case {
+    std::string_view body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Gi=1;OK", true},    {"Gi=31,I=2;OK", true}, {"Gi=1;ENOTSUPPORTED:bad", false},
+      {"Gi=1;OKAY", false}, {"Gi=1", false},        {"Xi=1;OK", false},
+      {"", false},
+  };
+  for (const Case& test : cases) EXPECT_EQ(is_kitty_ok(test.body), test.ok) << test.body;
+}
+
+TEST(PictureProbe, AnswersAreReadAndNeverBecomeKeys) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    bool sixel, kitty, synchronized;
+    int rounds;
+  };
+  const Case cases[] = {
+      {"sixels listed", {synchronized_report + attributes_with_sixel}, true, false, true, 1},
+      {"no sixels", {attributes_without_sixel}, false, false, false, 1},
+      {"kitty says OK",
+       {attributes_without_sixel, kitty_ok + attributes_without_sixel},
+       false,
+       true,
+       false,
+       2},
+      {"kitty refuses",
+       {attributes_without_sixel, kitty_refusal + attributes_without_sixel},
+       false,
+       false,
+       false,
+       2},
+      {"the second round never answered", {attributes_without_sixel}, false, false, false, 1},
+      {"nothing answered at all", {}, false, false, false, 0},
+      {"answers cut into single bytes", {}, false, true, true, 2},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> chunks = test.chunks;
+    if (chunks.empty() && test.rounds == 2) {
+      for (char byte :
+           synchronized_report + attributes_without_sixel + kitty_ok + attributes_without_sixel) {
+        chunks.emplace_back(1, byte);
+      }
+    }
+    const Heard heard = hear(chunks);
+    EXPECT_EQ(heard.listener.sixel(), test.sixel) << test.name;
+    EXPECT_EQ(heard.listener.kitty(), test.kitty) << test.name;
+    EXPECT_EQ(heard.listener.synchronized_output(), test.synchronized) << test.name;
+    EXPECT_EQ(heard.listener.attributes_answers(), test.rounds) << test.name;
+    EXPECT_TRUE(heard.keys.empty()) << test.name << ": " << heard.keys.size() << " keys";
+  }
+}
+
+TEST(PictureProbe, KeysTypedAmongTheAnswersComeThroughInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<KeyEvent> keys;
+  };
+  const Case cases[] = {
+      {"letters around the answers",
+       {"a", attributes_without_sixel + "b", kitty_ok + "c" + attributes_without_sixel},
+       {KeyEvent::typing('a'), KeyEvent::typing('b'), KeyEvent::typing('c')}},
+      {"Escape pressed last", {attributes_without_sixel + "\x1b"}, {KeyEvent::typing(27)}},
+      {"Escape pressed before an answer", {"\x1b", kitty_ok}, {KeyEvent::typing(27)}},
+      {"an arrow key inside the first round",
+       {"\x1b[A" + attributes_with_sixel},
+       {KeyEvent::no_character()}},
+      // Alt+_ begins what looks like a graphics string; letters that are no answer are keys.
+      {"Alt+_ then letters",
+       {"\x1b_hi"},
+       {KeyEvent::no_character(), KeyEvent::typing('h'), KeyEvent::typing('i')}},
+      {"Alt+_ then G as the probe ends",
+       {"\x1b_G"},
+       {KeyEvent::no_character(), KeyEvent::typing('G')}},
+      {"Alt+_ then G and Escape as the probe ends",
+       {"\x1b_Gx\x1b"},
+       {KeyEvent::no_character(), KeyEvent::typing('G'), KeyEvent::typing('x'),
+        KeyEvent::typing(27)}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(hear(test.chunks).keys, test.keys) << test.name;
+  }
+}
+
+TEST(PictureProbe, AGraphicsStringTooLongForAnAnswerIsGivenBackAsKeys) {
+  std::string typed = "\x1b_G";
+  typed += std::string(80, 'x');
+  const Heard heard = hear({typed});
+  ASSERT_EQ(heard.keys.size(), 82u);
+  EXPECT_EQ(heard.keys.front(), KeyEvent::no_character());
+  EXPECT_EQ(heard.keys[1], KeyEvent::typing('G'));
+  EXPECT_EQ(heard.keys.back(), KeyEvent::typing('x'));
+  EXPECT_FALSE(heard.listener.kitty());
+}
+
+// The bytes of a terminal, on the far end of a socket pair.
+class ProbeRound : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0); }
+  void TearDown() override {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  void terminal_says(std::string_view bytes) {
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int ends[2] = {-1, -1};
+  ProbeListener listener;
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys;
+};
+
+TEST_F(ProbeRound, EndsWithTheDeviceAttributesAndKeepsTheKeys) {
+  terminal_says("x" + synchronized_report + attributes_with_sixel + "y");
+  EXPECT_TRUE(read_probe_round(ends[0], listener, decoder, keys, 2s));
+  EXPECT_TRUE(listener.sixel());
+  EXPECT_TRUE(listener.synchronized_output());
+  // The key typed after the answer may come in the same read; it is kept either way.
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), KeyEvent::typing('x'));
+}
+
+TEST_F(ProbeRound, GivesUpWhenNoAnswerComes) {
+  terminal_says("k");
+  EXPECT_FALSE(read_probe_round(ends[0], listener, decoder, keys, 20ms));
+  EXPECT_EQ(listener.attributes_answers(), 0);
+  EXPECT_EQ(keys, std::vector<KeyEvent>{KeyEvent::typing('k')});
+}
+
+TEST_F(ProbeRound, ASecondRoundWaitsForItsOwnAnswer) {
+  terminal_says(attributes_without_sixel);
+  ASSERT_TRUE(read_probe_round(ends[0], listener, decoder, keys, 2s));
+  // The kitty answer came but not the attributes after it: the round is not complete.
+  terminal_says(kitty_ok);
+  EXPECT_FALSE(read_probe_round(ends[0], listener, decoder, keys, 20ms));
+  EXPECT_TRUE(listener.kitty());
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(ProbeRound, GivesUpWhenTheTerminalCloses) {
+  close(ends[1]);
+  ends[1] = -1;
+  EXPECT_FALSE(read_probe_round(ends[0], listener, decoder, keys, 2s));
+}
+
+// Environments with one trait each, the rest as an ordinary terminal has them.
+TerminalEnvironment linux_console() {
+  TerminalEnvironment environment;
+  environment.linux_console = true;
+  return environment;
+}
+TerminalEnvironment multiplexer() {
+  TerminalEnvironment environment;
+  environment.multiplexer = true;
+  return environment;
+}
+TerminalEnvironment asking(BlockSymbols symbols) {
+  TerminalEnvironment environment;
+  environment.symbols_asked = symbols;
+  return environment;
+}
+
+TEST(PictureEnvironment, NamesAreReadFromTheEnvironment) {
+  struct Case {
+    std::vector<std::string> entries;
+    TerminalEnvironment expected;
+  };
+  const Case cases[] = {
+      {{"TERM=xterm-256color", "HOME=/root"}, {}},
+      {{"TERM=linux"}, linux_console()},
+      {{"TMUX=/tmp/tmux-0/default,1,0"}, multiplexer()},
+      {{"TMUX="}, {}},
+      {{"STY=1234.pts-0.host"}, multiplexer()},
+      {{"XTERM_VERSION=XTerm(379)"}, {}},
+      {{"GREETING_SYMBOLS=half"}, asking(BlockSymbols::quadrants)},
+      {{"GREETING_SYMBOLS=sextant"}, asking(BlockSymbols::sextants)},
+      {{"GREETING_SYMBOLS=braille"}, {}},
+      {{"TERMINAL=linux", "XTMUX=1"}, {}},
+      // A name given twice counts once, as its first entry says, as for every other setting.
+      {{"TERM=xterm", "TERM=linux", "GREETING_SYMBOLS=half", "GREETING_SYMBOLS=sextant"},
+       asking(BlockSymbols::quadrants)},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(terminal_environment_from(test.entries), test.expected) << test.entries.front();
+  }
+}
+
+TEST(PictureEnvironment, PicturesNeedTheAnswerAndNoMultiplexer) {
+  const ProbeListener both =
+      hear({attributes_with_sixel, kitty_ok + attributes_with_sixel}).listener;
+  const ProbeListener neither = hear({attributes_without_sixel}).listener;
+  struct Case {
+    const char* name;
+    TerminalEnvironment environment;
+    const ProbeListener& answers;
+    PictureSupport expected;
+  };
+  const Case cases[] = {
+      {"answered", {}, both, {true, true, BlockSymbols::quadrants}},
+      {"not answered", {}, neither, {false, false, BlockSymbols::quadrants}},
+      {"inside tmux", multiplexer(), both, {false, false, BlockSymbols::quadrants}},
+      {"the Linux console", linux_console(), neither, {false, false, BlockSymbols::quadrants}},
+      {"the user's word for sextants",
+       asking(BlockSymbols::sextants),
+       both,
+       {true, true, BlockSymbols::sextants}},
+      {"the user's word for half blocks",
+       asking(BlockSymbols::quadrants),
+       neither,
+       {false, false, BlockSymbols::quadrants}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(picture_support_for(test.environment, test.answers), test.expected) << test.name;
+  }
+}
+
+TEST(PictureEnvironment, KittyIsAskedOnlyAfterATimelyAnswerWithoutSixels) {
+  const ProbeListener sixel = hear({attributes_with_sixel}).listener;
+  const ProbeListener plain = hear({attributes_without_sixel}).listener;
+  const ProbeListener silent = hear({}).listener;
+  EXPECT_TRUE(asks_kitty({}, plain));
+  EXPECT_FALSE(asks_kitty({}, sixel));
+  EXPECT_FALSE(asks_kitty({}, silent));
+  EXPECT_FALSE(asks_kitty(multiplexer(), plain));
+  EXPECT_FALSE(asks_kitty(linux_console(), plain));
+}
+
+}  // namespace
+}  // namespace machines::real
