@@ -8,14 +8,14 @@
 #include "devices/raster/raster.h"
 #include "greeting/canada_day.h"
 #include "host/variables.h"
-#include "machines/real/terminal/picture/chafa_encoding.h"
-#include "machines/real/terminal/picture/geometry.h"
+#include "machines/real/terminal_picture/chafa_encoding.h"
+#include "machines/real/terminal_picture/geometry.h"
 #include "machines/sim/simulated_machine.h"
 #include "screen/screen.h"
 
 namespace {
 
-using namespace machines::real;
+using namespace machines::real::terminal_picture;
 
 devices::raster::Image canada_day_pixels() {
   machines::sim::SimulatedMachine machine{machines::sim::SimConfig{}};

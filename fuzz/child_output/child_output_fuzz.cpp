@@ -67,17 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view output(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::vector<std::string_view> pieces = fuzz::cut(output, choices, 16);
 
-  const std::string whole = machines::real::ChildOutputFilter(width).filter(output);
-  machines::real::ChildOutputFilter in_pieces(width);
+  const std::string whole = machines::real::child::ChildOutputFilter(width).filter(output);
+  machines::real::child::ChildOutputFilter in_pieces(width);
   std::string joined;
   for (std::string_view piece : pieces) joined += in_pieces.filter(piece);
   fuzz::check(joined == whole, "the output cut into pieces is filtered as it is whole");
-  fuzz::check(machines::real::ChildOutputFilter(width).filter(whole) == whole,
+  fuzz::check(machines::real::child::ChildOutputFilter(width).filter(whole) == whole,
               "what the filter passes on it passes on unchanged");
 
   screen::TextScreen text(platform::TextModeFound{width, cursor_row, 1, true});
   CheckedConsole console(text);
-  machines::real::VtermConsole emulator(
+  machines::real::child::VtermConsole emulator(
       console, {cursor_row, 1}, [] { return std::uint8_t{0x1E}; }, [](std::string_view) {});
   // Copying the cells back costs more than the rest together: it is done after some pieces, as
   // the runner does after some reads, and at the end.

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "../fuzz_support.h"
-#include "machines/real/key_decoder.h"
+#include "machines/real/console/key_decoder.h"
 #include "machines/real/terminal/probe.h"
 
 namespace {
 
-using machines::real::KeyDecoder;
-using machines::real::KeyEvent;
-using machines::real::ProbeListener;
+using machines::real::console::KeyDecoder;
+using machines::real::console::KeyEvent;
+using machines::real::terminal::ProbeListener;
 using Milliseconds = KeyDecoder::Milliseconds;
 
 void append(std::vector<KeyEvent>& to, std::vector<KeyEvent> events) {

@@ -10,8 +10,8 @@
 #include "app/greeting_options.h"
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
-#include "machines/real/posix_clock.h"
-#include "machines/real/real_machine.h"
+#include "machines/real/coordinator/real_machine.h"
+#include "machines/real/posix/posix_clock.h"
 #include "options/one_carol.h"
 
 namespace {
@@ -30,15 +30,16 @@ int lowest_layer_failure(const char* text) {
 int run(const app::GreetingOptions& options) {
   // Closing the window ends the run at once, as a normal end does: the sound fades, the window
   // closes, a terminal is put back, and the process ends with code 0.
-  machines::real::RealMachine* running = nullptr;
-  std::unique_ptr<machines::real::RealMachine> machine = machines::real::make_real_machine(
-      app::with_command_line(
-          machines::real::settings_from_environment(machines::real::process_environment()),
-          options),
-      [&running] {
-        running->finish();
-        std::exit(0);
-      });
+  machines::real::coordinator::RealMachine* running = nullptr;
+  std::unique_ptr<machines::real::coordinator::RealMachine> machine =
+      machines::real::coordinator::make_real_machine(
+          app::with_command_line(machines::real::coordinator::settings_from_environment(
+                                     machines::real::posix::process_environment()),
+                                 options),
+          [&running] {
+            running->finish();
+            std::exit(0);
+          });
   running = machine.get();
   // A day or a time asked for moves the program's own clock, as DATE and TIME do.
   if (options.clock_at_start) machine->set_local_time(*options.clock_at_start);
@@ -55,8 +56,8 @@ int run(const app::GreetingOptions& options) {
 
 int main(int argc, char** argv) {
   try {
-    const platform::LocalTime now =
-        machines::real::local_time_of(machines::real::system_clock_sources().local_nanoseconds());
+    const platform::LocalTime now = machines::real::posix::local_time_of(
+        machines::real::posix::system_clock_sources().local_nanoseconds());
     const app::CommandLine command_line = app::read_command_line(argc, argv, now);
     if (!command_line.error.empty()) {
       std::fprintf(stderr, "greeting: %s\n", command_line.error.c_str());

@@ -130,19 +130,19 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
 
   options.volume_percent = volume;
   if (volume == 0) options.mute = true;
-  if (display == "terminal") options.display = machines::real::DisplayChoice::terminal;
-  if (display == "window") options.display = machines::real::DisplayChoice::window;
-  if (display == "none") options.display = machines::real::DisplayChoice::none;
+  if (display == "terminal") options.display = machines::real::coordinator::DisplayChoice::terminal;
+  if (display == "window") options.display = machines::real::coordinator::DisplayChoice::window;
+  if (display == "none") options.display = machines::real::coordinator::DisplayChoice::none;
   // Only a window can fill the screen: asked for without a display, the window is meant.
   if (options.fullscreen && !options.display) {
-    options.display = machines::real::DisplayChoice::window;
+    options.display = machines::real::coordinator::DisplayChoice::window;
   }
   result.options = options;
   return result;
 }
 
-machines::real::PlatformSettings with_command_line(machines::real::PlatformSettings settings,
-                                                   const GreetingOptions& options) {
+machines::real::coordinator::PlatformSettings with_command_line(
+    machines::real::coordinator::PlatformSettings settings, const GreetingOptions& options) {
   if (options.display) settings.display = *options.display;
   settings.window.fullscreen = options.fullscreen;
   settings.sound.mute = options.mute;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "machines/real/real_machine.h"
+#include "machines/real/coordinator/real_machine.h"
 #include "platform/machine.h"
 
 namespace app {
@@ -20,7 +20,7 @@ struct GreetingOptions {
   // Silent, with the music in its exact time.
   bool mute = false;
   int volume_percent = 100;
-  std::optional<machines::real::DisplayChoice> display;
+  std::optional<machines::real::coordinator::DisplayChoice> display;
   bool fullscreen = false;
 };
 
@@ -39,7 +39,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
 
 // The platform's settings as the environment gave them, with what the command line chose in
 // their place: the display (over GREETING_DISPLAY), the full-screen window and the sound.
-machines::real::PlatformSettings with_command_line(machines::real::PlatformSettings settings,
-                                                   const GreetingOptions& options);
+machines::real::coordinator::PlatformSettings with_command_line(
+    machines::real::coordinator::PlatformSettings settings, const GreetingOptions& options);
 
 }  // namespace app

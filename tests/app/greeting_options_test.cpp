@@ -73,14 +73,16 @@ TEST(GreetingOptions, TheSoundTheScreenAndTheCarol) {
   // No loudness at all is the silence of --mute, with its exact time.
   EXPECT_TRUE(options_of({"--volume", "0"}).mute);
 
-  const std::pair<std::vector<std::string>, machines::real::DisplayChoice> displays[] = {
-      {{"--display", "terminal"}, machines::real::DisplayChoice::terminal},
-      {{"--display", "window"}, machines::real::DisplayChoice::window},
-      {{"--display", "none"}, machines::real::DisplayChoice::none},
-      // Only a window can fill the screen; a display named with it stays the one named.
-      {{"--fullscreen"}, machines::real::DisplayChoice::window},
-      {{"--fullscreen", "--display", "terminal"}, machines::real::DisplayChoice::terminal},
-  };
+  const std::pair<std::vector<std::string>, machines::real::coordinator::DisplayChoice> displays[] =
+      {
+          {{"--display", "terminal"}, machines::real::coordinator::DisplayChoice::terminal},
+          {{"--display", "window"}, machines::real::coordinator::DisplayChoice::window},
+          {{"--display", "none"}, machines::real::coordinator::DisplayChoice::none},
+          // Only a window can fill the screen; a display named with it stays the one named.
+          {{"--fullscreen"}, machines::real::coordinator::DisplayChoice::window},
+          {{"--fullscreen", "--display", "terminal"},
+           machines::real::coordinator::DisplayChoice::terminal},
+      };
   for (const auto& [words, display] : displays) {
     SCOPED_TRACE(words.back());
     EXPECT_EQ(options_of(words).display, display);
@@ -89,24 +91,26 @@ TEST(GreetingOptions, TheSoundTheScreenAndTheCarol) {
 }
 
 TEST(GreetingOptions, WhatTheCommandLineChoosesWinsOverTheEnvironment) {
-  const machines::real::PlatformSettings from_environment =
-      machines::real::settings_from_environment({"GREETING_DISPLAY=terminal", "DISPLAY=:0"});
+  const machines::real::coordinator::PlatformSettings from_environment =
+      machines::real::coordinator::settings_from_environment(
+          {"GREETING_DISPLAY=terminal", "DISPLAY=:0"});
 
-  machines::real::PlatformSettings settings = with_command_line(from_environment, options_of({}));
-  EXPECT_EQ(settings.display, machines::real::DisplayChoice::terminal);
+  machines::real::coordinator::PlatformSettings settings =
+      with_command_line(from_environment, options_of({}));
+  EXPECT_EQ(settings.display, machines::real::coordinator::DisplayChoice::terminal);
   EXPECT_TRUE(settings.window.x11_desktop);
   EXPECT_FALSE(settings.window.fullscreen);
   EXPECT_FALSE(settings.sound.mute);
   EXPECT_EQ(settings.sound.volume_percent, 100);
 
   settings = with_command_line(from_environment, options_of({"--fullscreen", "--volume", "30"}));
-  EXPECT_EQ(settings.display, machines::real::DisplayChoice::window);
+  EXPECT_EQ(settings.display, machines::real::coordinator::DisplayChoice::window);
   EXPECT_TRUE(settings.window.x11_desktop);
   EXPECT_TRUE(settings.window.fullscreen);
   EXPECT_EQ(settings.sound.volume_percent, 30);
 
   settings = with_command_line(from_environment, options_of({"--display", "none", "--mute"}));
-  EXPECT_EQ(settings.display, machines::real::DisplayChoice::none);
+  EXPECT_EQ(settings.display, machines::real::coordinator::DisplayChoice::none);
   EXPECT_TRUE(settings.sound.mute);
 }
 

@@ -16,7 +16,7 @@
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
 #include "machines/real/audio/open_tick_source.h"
-#include "machines/real/real_machine.h"
+#include "machines/real/coordinator/real_machine.h"
 #include "run_helpers.h"
 
 namespace {
@@ -33,11 +33,11 @@ std::vector<float> real_december_sound() {
   const std::filesystem::path file = machines::real::testing::recording_file(
       "december.raw", machines::real::testing::DiskPace::real_time);
   {
-    machines::real::RealMachineOptions options;
-    options.tick_source = machines::real::open_tick_source();
-    options.settings.display = machines::real::DisplayChoice::none;
-    options.keys = machines::real::KeyInput::none;
-    machines::real::RealMachine machine(std::move(options));
+    machines::real::coordinator::RealMachineOptions options;
+    options.tick_source = machines::real::audio::open_tick_source();
+    options.settings.display = machines::real::coordinator::DisplayChoice::none;
+    options.keys = machines::real::coordinator::KeyInput::none;
+    machines::real::coordinator::RealMachine machine(std::move(options));
     machine.set_local_time({2026, 12, 3, 10, 0, 0, 0});
     greeting::System system(machine);
     const greeting::RunOutcome outcome = system.run([&] { greeting::run_greeting(system); });

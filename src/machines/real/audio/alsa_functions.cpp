@@ -7,7 +7,7 @@
 
 extern "C" int snd_lib_error_set_handler(snd_lib_error_handler_t handler) {
   // One for the process, as the library itself is.
-  static machines::real::OnDemandLibrary library("libasound.so.2");
+  static machines::real::sdl::OnDemandLibrary library("libasound.so.2");
   static auto* const real = reinterpret_cast<decltype(&snd_lib_error_set_handler)>(
       library.function("snd_lib_error_set_handler"));
   // Without the library there are no messages of its own to keep quiet.

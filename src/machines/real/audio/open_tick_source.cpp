@@ -3,11 +3,11 @@
 #include "machines/real/audio/sound_card_tick_source.h"
 #include "machines/real/audio/timer_tick_source.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 std::unique_ptr<TickSource> open_tick_source(const SoundSettings& settings) {
   if (settings.mute) return std::make_unique<TimerTickSource>();
   return std::make_unique<SoundCardTickSource>(volume_gain(settings.volume_percent));
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

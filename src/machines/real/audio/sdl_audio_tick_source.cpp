@@ -9,9 +9,9 @@
 #include <span>
 
 #include "devices/sound/tick_times.h"
-#include "machines/real/signals.h"
+#include "machines/real/posix/signals.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 namespace {
 
@@ -52,7 +52,7 @@ std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::recursive_mute
 bool SdlAudioTickSource::open_device() {
   // The library's threads, the callback's among them, leave the program's signals to its main
   // thread.
-  const ThreadSignalMask mask;
+  const posix::ThreadSignalMask mask;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio_started_ = true;
 
@@ -220,4 +220,4 @@ void SdlAudioTickSource::fade(float* samples, int count) {
   }
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

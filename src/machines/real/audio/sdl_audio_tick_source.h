@@ -18,7 +18,7 @@
 #include "devices/sound/speaker_synth.h"
 #include "machines/real/audio/tick_source.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 // What ticks that ran elsewhere leave for the device to go on from: whether they still run and
 // with which handler, and the speaker as it stands.
@@ -110,4 +110,4 @@ class SdlAudioTickSource : public TickSource {
   bool quiet_ = false;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

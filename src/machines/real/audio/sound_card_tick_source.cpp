@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include "machines/real/signals.h"
+#include "machines/real/posix/signals.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 SoundCardTickSource::SoundCardTickSource(float gain)
     : SoundCardTickSource([gain](std::recursive_mutex& tick_mutex) {
@@ -40,7 +40,7 @@ void SoundCardTickSource::start(platform::TickHandler handler, std::function<voi
   opening_started_ = true;
   // The opening thread, and the library's threads made from it, leave the program's signals to
   // its main thread.
-  const ThreadSignalMask mask;
+  const posix::ThreadSignalMask mask;
   // Loading the audio library takes milliseconds: that happens on this thread, not the
   // program's. The opening itself runs on one of SDL's threads, which frees what the library
   // keeps for each thread that calls it; one that cannot be made leaves the music to the timer.
@@ -128,4 +128,4 @@ bool SoundCardTickSource::device_open() {
   return device_ != nullptr;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

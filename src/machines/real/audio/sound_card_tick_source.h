@@ -21,7 +21,7 @@
 #include "machines/real/audio/tick_source.h"
 #include "machines/real/audio/timer_tick_source.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 class SoundCardTickSource : public TickSource {
  public:
@@ -68,4 +68,4 @@ class SoundCardTickSource : public TickSource {
   std::thread opener_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

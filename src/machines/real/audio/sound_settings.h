@@ -1,7 +1,7 @@
 // What the user asks of the sound: none at all, or a loudness.
 #pragma once
 
-namespace machines::real {
+namespace machines::real::audio {
 
 struct SoundSettings {
   // No sound device is opened: the timer keeps the music's time in silence.
@@ -18,4 +18,4 @@ constexpr float volume_gain(int percent) {
   return fraction * fraction;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 class TickSource {
  public:
@@ -27,4 +27,4 @@ class TickSource {
   virtual void shut_down() = 0;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -11,13 +11,12 @@
 #include <optional>
 
 #include "devices/sound/tick_times.h"
-#include "machines/real/signals.h"
+#include "machines/real/posix/posix_clock.h"
+#include "machines/real/posix/signals.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 namespace {
-
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 
 // A thread kept from running for longer than this (a suspended machine, an overloaded one) does
 // not rush through every tick it missed: it goes on from the latest one due.
@@ -28,7 +27,7 @@ constexpr std::int64_t catch_up_limit_nanoseconds = 100'000'000;
 std::int64_t monotonic_nanoseconds() {
   timespec now{};
   ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
-  return now.tv_sec * nanoseconds_per_second + now.tv_nsec;
+  return now.tv_sec * posix::nanoseconds_per_second + now.tv_nsec;
 }
 
 // The futex word of an atomic: the kernel waits on the 32 bits themselves.
@@ -46,8 +45,8 @@ bool sleep_until(std::optional<std::int64_t> deadline_nanoseconds,
                  std::atomic<std::uint32_t>& changes, std::uint32_t seen) {
   timespec deadline{};
   if (deadline_nanoseconds) {
-    deadline.tv_sec = *deadline_nanoseconds / nanoseconds_per_second;
-    deadline.tv_nsec = *deadline_nanoseconds % nanoseconds_per_second;
+    deadline.tv_sec = *deadline_nanoseconds / posix::nanoseconds_per_second;
+    deadline.tv_nsec = *deadline_nanoseconds % posix::nanoseconds_per_second;
   }
   for (;;) {
     if (changes.load() != seen) return false;
@@ -87,7 +86,7 @@ void TimerTickSource::announce_change() {
 void TimerTickSource::start(platform::TickHandler handler, std::function<void()> wake) {
   if (!thread_.joinable()) {
     // The thread leaves the program's signals to its main thread.
-    const ThreadSignalMask mask;
+    const posix::ThreadSignalMask mask;
     thread_ = std::thread([this] { run(); });
   }
   auto ticking = std::make_shared<const Ticking>(Ticking{std::move(handler), std::move(wake)});
@@ -183,4 +182,4 @@ bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint32_t changes, s
   return wake;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -17,7 +17,7 @@
 
 #include "machines/real/audio/tick_source.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 
 class TimerTickSource : public TickSource {
  public:
@@ -75,4 +75,4 @@ class TimerTickSource : public TickSource {
   std::thread thread_;  // made at the first start, once everything it uses is in place
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -2,7 +2,7 @@
 
 #include "machines/real/child/control_sequence.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 namespace {
 
@@ -257,4 +257,4 @@ void ChildOutputFilter::hold(std::uint8_t byte) {
   sequence_.push_back(static_cast<char>(byte));
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

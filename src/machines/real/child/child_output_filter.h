@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace machines::real {
+namespace machines::real::child {
 
 class ChildOutputFilter {
  public:
@@ -76,4 +76,4 @@ class ChildOutputFilter {
   std::string last_character_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::child

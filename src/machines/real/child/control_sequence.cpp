@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace machines::real {
+namespace machines::real::child {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string with_parameters_capped(const ControlSequence& sequence, int most) {
   return sequence_bytes(capped);
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

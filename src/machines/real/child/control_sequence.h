@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace machines::real {
+namespace machines::real::child {
 
 struct ControlSequence {
   std::string_view leader;      // private bytes before the parameters: < = > ?
@@ -25,4 +25,4 @@ int first_parameter(std::string_view parameters, int left_out, int largest);
 // first `most` parameters.
 std::string with_parameters_capped(const ControlSequence& sequence, int most);
 
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -14,7 +14,7 @@
 #include "machines/real/child/pty_keys.h"
 #include "machines/real/child/vterm_console.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 std::vector<std::string> program_arguments(const std::string& path, const std::string& tail) {
   std::string text = tail;
@@ -201,4 +201,4 @@ platform::ProgramStart ProgramRunner::run(const std::string& path, const std::st
   return platform::ProgramStart::started;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

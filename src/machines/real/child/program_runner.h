@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "machines/real/child/pty_process.h"
-#include "machines/real/owned_file.h"
+#include "machines/real/posix/owned_file.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 // The argument list for a command tail: the path alone for an empty tail; the path, "/C" and
 // the text for "/C text"; any other tail as one argument after the path. The carriage return
@@ -50,7 +50,7 @@ class ProgramRunner {
  private:
   platform::KeyboardBuffer& keyboard_;
   ProgramDisplay display_;
-  OwnedFile keys_signal_;  // an event counter written by keys_arrived()
+  posix::OwnedFile keys_signal_;  // an event counter written by keys_arrived()
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::child

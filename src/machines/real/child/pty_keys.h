@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace machines::real {
+namespace machines::real::child {
 
 // What a terminal sends for Ctrl+Break: the interrupt character, which makes the child's
 // terminal interrupt it unless the child reads its keys raw.
@@ -18,4 +18,4 @@ inline constexpr std::uint8_t default_erase_character = 127;
 // upper half of the code page in UTF-8, which is what the child reads its text in.
 std::string child_input_of_key(std::uint8_t character, std::uint8_t erase_character);
 
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace machines::real {
+namespace machines::real::child {
 
 platform::ProgramStart start_failure_of(int error_number) {
   switch (error_number) {
@@ -104,7 +104,7 @@ PtyProcess::~PtyProcess() {
 platform::ProgramStart PtyProcess::start(const std::string& path,
                                          const std::vector<std::string>& arguments, int rows,
                                          int columns, ChildStreams streams) {
-  OwnedFile master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  posix::OwnedFile master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master.is_open()) return terminal_failure_of(errno);
   if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0) return terminal_failure_of(errno);
   std::array<char, 128> terminal_path{};
@@ -134,7 +134,7 @@ platform::ProgramStart PtyProcess::start(const std::string& path,
   child_ = child;
   // Without a descriptor for the child's end, the end of its terminal has to tell.
   // (The C library's own pidfd_open is declared without C linkage, so the call is made direct.)
-  exit_watch_ = OwnedFile(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+  exit_watch_ = posix::OwnedFile(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
   return platform::ProgramStart::started;
 }
 
@@ -147,4 +147,4 @@ void PtyProcess::wait() {
   exit_watch_.reset();
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "machines/real/owned_file.h"
+#include "machines/real/posix/owned_file.h"
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 // Where the child's standard input comes from: the keys typed into the terminal, this process's
 // own standard input when that is not the console (a redirected file, which a child shares as it
@@ -53,9 +53,9 @@ class PtyProcess {
   void wait();
 
  private:
-  OwnedFile master_;
-  OwnedFile exit_watch_;
+  posix::OwnedFile master_;
+  posix::OwnedFile exit_watch_;
   pid_t child_ = -1;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::child

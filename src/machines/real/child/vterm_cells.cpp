@@ -4,9 +4,9 @@
 
 #include "devices/fonts/code_page_lookup.h"
 #include "machines/real/child/vterm_palette.h"
-#include "machines/real/code_page_text.h"
+#include "machines/real/console/code_page_text.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 namespace {
 
@@ -71,7 +71,7 @@ std::string painting_of(const platform::ProgramConsole& console, CursorCell curs
         bytes += rendition_of(cell.attribute);
         attribute_written = cell.attribute;
       }
-      append_code_page_character(bytes, cell.character);
+      console::append_code_page_character(bytes, cell.character);
     }
   }
   const int row = cursor.row;
@@ -80,7 +80,7 @@ std::string painting_of(const platform::ProgramConsole& console, CursorCell curs
     const platform::TextCell last = console.cell(row, width);
     bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(width) + "H";
     bytes += rendition_of(last.attribute);
-    append_code_page_character(bytes, last.character);
+    console::append_code_page_character(bytes, last.character);
   } else {
     bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   }
@@ -111,4 +111,4 @@ platform::TextCell text_cell_of(const VTermScreenCell& cell, std::uint8_t defaul
   };
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

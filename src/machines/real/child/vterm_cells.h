@@ -11,7 +11,7 @@
 #include "platform/frames.h"
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 // The colour number nearest to `rgb`, the one with exactly these values when there is one.
 std::uint8_t nearest_colour_number(platform::Rgb rgb);
@@ -41,4 +41,4 @@ std::string painting_of(const platform::ProgramConsole& console, CursorCell curs
 platform::TextCell text_cell_of(const VTermScreenCell& cell, std::uint8_t default_attribute,
                                 const VTermScreen& screen);
 
-}  // namespace machines::real
+}  // namespace machines::real::child

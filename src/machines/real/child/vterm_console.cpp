@@ -2,7 +2,7 @@
 
 #include "machines/real/child/vterm_palette.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool VtermConsole::copy_back() {
   return changed;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -18,7 +18,7 @@
 #include "machines/real/child/vterm_cells.h"
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 class VtermConsole {
  public:
@@ -60,4 +60,4 @@ class VtermConsole {
   bool written_ = false;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::child

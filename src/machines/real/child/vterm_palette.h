@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace machines::real {
+namespace machines::real::child {
 
 // The PC colour number that each terminal palette entry shows.
 inline constexpr std::array<std::uint8_t, 16> colour_number_of_palette_entry = {
@@ -22,4 +22,4 @@ constexpr std::uint8_t palette_entry_of_colour_number(std::uint8_t colour_number
   return 0;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::child

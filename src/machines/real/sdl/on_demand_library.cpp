@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace machines::real {
+namespace machines::real::sdl {
 
 void* OnDemandLibrary::function(const char* name) {
   // Functions are bound when first called, as for a linked library, so loading costs no more
@@ -12,4 +12,4 @@ void* OnDemandLibrary::function(const char* name) {
   return ::dlsym(handle_, name);
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::sdl

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace machines::real {
+namespace machines::real::sdl {
 
 class OnDemandLibrary {
  public:
@@ -23,4 +23,4 @@ class OnDemandLibrary {
   void* handle_ = nullptr;  // kept for the rest of the process, as a linked library is
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::sdl

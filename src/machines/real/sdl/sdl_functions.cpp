@@ -12,7 +12,7 @@
 
 #include "machines/real/sdl/on_demand_library.h"
 
-namespace machines::real {
+namespace machines::real::sdl {
 namespace {
 
 OnDemandLibrary& sdl_library() {
@@ -28,19 +28,19 @@ Function* sdl_function(const char* name) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::sdl
 
 // A function of SDL by its return type, name, parameters and their names, and what it answers
 // when SDL is not there.
-#define GREETING_SDL_FUNCTION(type, name, parameters, arguments, missing)          \
-  extern "C" type name parameters {                                                \
-    static auto* const real = machines::real::sdl_function<decltype(name)>(#name); \
-    return real != nullptr ? real arguments : missing;                             \
+#define GREETING_SDL_FUNCTION(type, name, parameters, arguments, missing)               \
+  extern "C" type name parameters {                                                     \
+    static auto* const real = machines::real::sdl::sdl_function<decltype(name)>(#name); \
+    return real != nullptr ? real arguments : missing;                                  \
   }
-#define GREETING_SDL_PROCEDURE(name, parameters, arguments)                        \
-  extern "C" void name parameters {                                                \
-    static auto* const real = machines::real::sdl_function<decltype(name)>(#name); \
-    if (real != nullptr) real arguments;                                           \
+#define GREETING_SDL_PROCEDURE(name, parameters, arguments)                             \
+  extern "C" void name parameters {                                                     \
+    static auto* const real = machines::real::sdl::sdl_function<decltype(name)>(#name); \
+    if (real != nullptr) real arguments;                                                \
   }
 
 // Starting and ending, hints and errors.

@@ -8,7 +8,7 @@
 
 #include "machines/real/terminal/layout.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 template <typename Cell>
 class CellGrid {
@@ -75,4 +75,4 @@ void for_each_terminal_cell(const TerminalLayout& layout, TerminalSize size, Vis
   }
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

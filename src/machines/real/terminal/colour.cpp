@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 // The six levels of each channel in the table's 6x6x6 cube (entries 16 to 231).
@@ -88,4 +88,4 @@ void append_colours(std::string& out, ColourDepth depth, std::optional<platform:
   out.push_back('m');
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -8,7 +8,7 @@
 
 #include "platform/frames.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 enum class ColourDepth { truecolor, palette256 };
 
@@ -23,4 +23,4 @@ platform::Rgb shown_colour(platform::Rgb colour, ColourDepth depth);
 void append_colours(std::string& out, ColourDepth depth, std::optional<platform::Rgb> foreground,
                     std::optional<platform::Rgb> background);
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

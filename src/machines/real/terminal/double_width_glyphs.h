@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 namespace double_width_detail {
 
@@ -52,4 +52,4 @@ constexpr std::array<std::uint8_t, 256> build() {
 inline constexpr std::array<std::uint8_t, 256> double_width_right_half =
     double_width_detail::build();
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -7,20 +7,20 @@
 #include <cerrno>
 #include <chrono>
 
-#include "machines/real/signals.h"
+#include "machines/real/posix/signals.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
-KeyDecoder::Milliseconds steady_now() {
-  return std::chrono::duration_cast<KeyDecoder::Milliseconds>(
+console::KeyDecoder::Milliseconds steady_now() {
+  return std::chrono::duration_cast<console::KeyDecoder::Milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, TerminalSignals* signals,
-                                   platform::KeyboardBuffer& keyboard, KeyDecoder decoder,
+TerminalKeyboard::TerminalKeyboard(int fd, posix::TerminalSignals* signals,
+                                   platform::KeyboardBuffer& keyboard, console::KeyDecoder decoder,
                                    Hooks hooks)
     : fd_(fd), signals_(signals), keyboard_(keyboard), decoder_(decoder), hooks_(std::move(hooks)) {
   int pipe_ends[2];
@@ -30,7 +30,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, TerminalSignals* signals,
   }
   // The reader never takes the program's signals: they go to the main thread, which holds them
   // off while it writes a frame.
-  ThreadSignalMask mask;
+  posix::ThreadSignalMask mask;
   thread_ = std::thread([this] { run(); });
 }
 
@@ -85,7 +85,7 @@ void TerminalKeyboard::run() {
                          {input_ended_ ? -1 : fd_, POLLIN, 0},
                          {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}};
     int time_out = -1;
-    if (std::optional<KeyDecoder::Milliseconds> deadline = decoder_.deadline()) {
+    if (std::optional<console::KeyDecoder::Milliseconds> deadline = decoder_.deadline()) {
       const auto left = *deadline - steady_now();
       time_out = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
@@ -106,15 +106,15 @@ void TerminalKeyboard::run() {
       const ssize_t count = read(fd_, bytes, sizeof bytes);
       if (count > 0) {
         // A report among the keys is a late answer to the start-up queries.
-        deliver_keys(decoder_.feed({bytes, static_cast<std::size_t>(count)}, steady_now()),
-                     keyboard_, hooks_.suspend);
+        console::deliver_keys(decoder_.feed({bytes, static_cast<std::size_t>(count)}, steady_now()),
+                              keyboard_, hooks_.suspend);
       } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal has gone (hung up, or its input ended): no more keys will come.
         input_ended_ = true;
       }
     }
-    deliver_keys(decoder_.expire(steady_now()), keyboard_, hooks_.suspend);
+    console::deliver_keys(decoder_.expire(steady_now()), keyboard_, hooks_.suspend);
   }
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

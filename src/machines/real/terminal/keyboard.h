@@ -9,12 +9,14 @@
 #include <mutex>
 #include <thread>
 
-#include "machines/real/key_decoder.h"
+#include "machines/real/console/key_decoder.h"
 #include "platform/keyboard_buffer.h"
 
-namespace machines::real {
-
+namespace machines::real::posix {
 class TerminalSignals;
+}  // namespace machines::real::posix
+
+namespace machines::real::terminal {
 
 class TerminalKeyboard {
  public:
@@ -24,8 +26,8 @@ class TerminalKeyboard {
   };
 
   // Reads `fd` into `keyboard`; `signals` may be null when no signals are watched.
-  TerminalKeyboard(int fd, TerminalSignals* signals, platform::KeyboardBuffer& keyboard,
-                   KeyDecoder decoder, Hooks hooks);
+  TerminalKeyboard(int fd, posix::TerminalSignals* signals, platform::KeyboardBuffer& keyboard,
+                   console::KeyDecoder decoder, Hooks hooks);
   ~TerminalKeyboard();
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
@@ -42,9 +44,9 @@ class TerminalKeyboard {
   void poke();
 
   int fd_;
-  TerminalSignals* signals_;
+  posix::TerminalSignals* signals_;
   platform::KeyboardBuffer& keyboard_;
-  KeyDecoder decoder_;
+  console::KeyDecoder decoder_;
   Hooks hooks_;
   int control_read_ = -1;  // a pipe that wakes the reader's poll when a request changes
   int control_write_ = -1;
@@ -56,4 +58,4 @@ class TerminalKeyboard {
   std::thread thread_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 TerminalLayout layout_for(TerminalSize size, int screen_width, int cursor_row) {
   TerminalLayout layout;
@@ -19,4 +19,4 @@ TerminalLayout layout_for(TerminalSize size, int screen_width, int cursor_row) {
   return layout;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -9,7 +9,7 @@
 // columns for it, else one.
 #pragma once
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 struct TerminalSize {
   int rows = 24;
@@ -38,4 +38,4 @@ inline constexpr int screen_rows = 25;
 // The layout of a screen `screen_width` cells wide whose cursor stands on `cursor_row`.
 TerminalLayout layout_for(TerminalSize size, int screen_width, int cursor_row);
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

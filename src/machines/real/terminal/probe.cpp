@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "machines/real/environment.h"
+#include "machines/real/posix/environment.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 constexpr char escape = '\x1b';
@@ -25,10 +25,11 @@ ProbeListener::Milliseconds steady_now() {
 
 TerminalEnvironment terminal_environment_from(const std::vector<std::string>& entries) {
   TerminalEnvironment environment;
-  environment.linux_console = environment_value(entries, "TERM") == "linux";
-  environment.multiplexer = !environment_value(entries, "TMUX").value_or("").empty() ||
-                            !environment_value(entries, "STY").value_or("").empty();
-  const std::optional<std::string_view> symbols = environment_value(entries, "GREETING_SYMBOLS");
+  environment.linux_console = posix::environment_value(entries, "TERM") == "linux";
+  environment.multiplexer = !posix::environment_value(entries, "TMUX").value_or("").empty() ||
+                            !posix::environment_value(entries, "STY").value_or("").empty();
+  const std::optional<std::string_view> symbols =
+      posix::environment_value(entries, "GREETING_SYMBOLS");
   if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
   if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
   return environment;
@@ -112,10 +113,10 @@ void ProbeListener::take_byte(char byte, std::string& passed) {
   }
 }
 
-void ProbeListener::keep_answers(std::vector<KeyEvent>& events) {
-  std::vector<KeyEvent> keys;
-  for (KeyEvent& event : events) {
-    if (event.kind != KeyEvent::Kind::report) {
+void ProbeListener::keep_answers(std::vector<console::KeyEvent>& events) {
+  std::vector<console::KeyEvent> keys;
+  for (console::KeyEvent& event : events) {
+    if (event.kind != console::KeyEvent::Kind::report) {
       keys.push_back(std::move(event));
     } else if (reports_synchronized_output(event.report)) {
       synchronized_output_ = true;
@@ -127,16 +128,17 @@ void ProbeListener::keep_answers(std::vector<KeyEvent>& events) {
   events = std::move(keys);
 }
 
-std::vector<KeyEvent> ProbeListener::take(std::string_view bytes, KeyDecoder& decoder,
-                                          Milliseconds now) {
+std::vector<console::KeyEvent> ProbeListener::take(std::string_view bytes,
+                                                   console::KeyDecoder& decoder, Milliseconds now) {
   std::string passed;
   for (char byte : bytes) take_byte(byte, passed);
-  std::vector<KeyEvent> events = decoder.feed(passed, now);
+  std::vector<console::KeyEvent> events = decoder.feed(passed, now);
   keep_answers(events);
   return events;
 }
 
-std::vector<KeyEvent> ProbeListener::finish(KeyDecoder& decoder, Milliseconds now) {
+std::vector<console::KeyEvent> ProbeListener::finish(console::KeyDecoder& decoder,
+                                                     Milliseconds now) {
   std::string held;
   switch (state_) {
     case State::ground:
@@ -153,13 +155,13 @@ std::vector<KeyEvent> ProbeListener::finish(KeyDecoder& decoder, Milliseconds no
   }
   state_ = State::ground;
   command_string_.clear();
-  std::vector<KeyEvent> events = decoder.feed(held, now);
+  std::vector<console::KeyEvent> events = decoder.feed(held, now);
   keep_answers(events);
   return events;
 }
 
-bool read_probe_round(int fd, ProbeListener& listener, KeyDecoder& decoder,
-                      std::vector<KeyEvent>& keys, std::chrono::milliseconds time_out) {
+bool read_probe_round(int fd, ProbeListener& listener, console::KeyDecoder& decoder,
+                      std::vector<console::KeyEvent>& keys, std::chrono::milliseconds time_out) {
   const int answers_before = listener.attributes_answers();
   const auto give_up = steady_now() + time_out;
   while (listener.attributes_answers() == answers_before) {
@@ -173,7 +175,7 @@ bool read_probe_round(int fd, ProbeListener& listener, KeyDecoder& decoder,
     const ssize_t count = read(fd, bytes, sizeof bytes);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
-    for (KeyEvent& event :
+    for (console::KeyEvent& event :
          listener.take({bytes, static_cast<std::size_t>(count)}, decoder, steady_now())) {
       keys.push_back(std::move(event));
     }
@@ -209,4 +211,4 @@ std::optional<CellPixels> terminal_cell_pixels(int fd) {
   return cell;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "machines/real/key_decoder.h"
+#include "machines/real/console/key_decoder.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 // Which block symbols a terminal's font is trusted to have.
 enum class BlockSymbols {
@@ -63,13 +63,14 @@ bool is_kitty_ok(std::string_view body);
 // Takes the terminal's bytes during the probe, keeps the answers and hands back the keys.
 class ProbeListener {
  public:
-  using Milliseconds = KeyDecoder::Milliseconds;
+  using Milliseconds = console::KeyDecoder::Milliseconds;
 
   // The key presses among `bytes`, which arrived at `now`; answers are kept.
-  std::vector<KeyEvent> take(std::string_view bytes, KeyDecoder& decoder, Milliseconds now);
+  std::vector<console::KeyEvent> take(std::string_view bytes, console::KeyDecoder& decoder,
+                                      Milliseconds now);
   // Ends listening: bytes held back because they might have begun an answer go to the decoder
   // after all, and any keys they make are returned.
-  std::vector<KeyEvent> finish(KeyDecoder& decoder, Milliseconds now);
+  std::vector<console::KeyEvent> finish(console::KeyDecoder& decoder, Milliseconds now);
 
   // How many device attributes reports have come, one for each round answered.
   int attributes_answers() const { return attributes_answers_; }
@@ -82,7 +83,7 @@ class ProbeListener {
 
   void take_byte(char byte, std::string& passed);
   void end_command_string();
-  void keep_answers(std::vector<KeyEvent>& events);
+  void keep_answers(std::vector<console::KeyEvent>& events);
 
   State state_ = State::ground;
   std::string command_string_;  // the body of ESC _ ... ESC \ read so far
@@ -95,8 +96,8 @@ class ProbeListener {
 // Reads the terminal `fd` into `listener` until one more device attributes report has come or
 // `time_out` has passed; the keys typed meanwhile are added to `keys`. Returns whether the
 // report came.
-bool read_probe_round(int fd, ProbeListener& listener, KeyDecoder& decoder,
-                      std::vector<KeyEvent>& keys, std::chrono::milliseconds time_out);
+bool read_probe_round(int fd, ProbeListener& listener, console::KeyDecoder& decoder,
+                      std::vector<console::KeyEvent>& keys, std::chrono::milliseconds time_out);
 
 // Whether the second round, the kitty question, is worth asking.
 bool asks_kitty(const TerminalEnvironment& environment, const ProbeListener& first_round);
@@ -113,4 +114,4 @@ struct CellPixels {
 };
 std::optional<CellPixels> terminal_cell_pixels(int fd);
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

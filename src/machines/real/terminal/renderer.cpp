@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "machines/real/code_page_text.h"
+#include "machines/real/console/code_page_text.h"
 #include "machines/real/terminal/double_width_glyphs.h"
 #include "machines/real/terminal/sequences.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 using namespace sequences;
@@ -69,7 +69,7 @@ void TerminalRenderer::write_cell(std::string& out, int row, int column, const S
     colour_state_ = ColourState::coloured;
     foreground_ = cell.foreground;
     background_ = cell.background;
-    append_code_page_character(out, cell.code);
+    console::append_code_page_character(out, cell.code);
   }
   cursor_.character_written(column, size_.columns);
 }
@@ -172,4 +172,4 @@ std::string TerminalRenderer::handover_sequence(int row, int column) const {
   return out;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -17,7 +17,7 @@
 #include "machines/real/terminal/layout.h"
 #include "platform/frames.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 struct RenderOptions {
   ColourDepth depth = ColourDepth::palette256;
@@ -86,4 +86,4 @@ class TerminalRenderer {
   std::optional<std::pair<int, int>> visible_cursor_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

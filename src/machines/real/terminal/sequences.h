@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace machines::real::sequences {
+namespace machines::real::terminal::sequences {
 
 inline constexpr const char* erase_all = "\x1b[0m\x1b[H\x1b[2J";
 inline constexpr const char* reset_colours = "\x1b[0m";
@@ -71,4 +71,4 @@ struct TerminalCursor {
   }
 };
 
-}  // namespace machines::real::sequences
+}  // namespace machines::real::terminal::sequences

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "machines/real/owned_file.h"
+#include "machines/real/posix/owned_file.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 // The longest wait for each round of the terminal's answers at start. A terminal answers in a
@@ -29,8 +29,8 @@ termios raw_modes(termios modes) {
   return modes;
 }
 
-KeyDecoder::Milliseconds steady_now() {
-  return std::chrono::duration_cast<KeyDecoder::Milliseconds>(
+console::KeyDecoder::Milliseconds steady_now() {
+  return std::chrono::duration_cast<console::KeyDecoder::Milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
@@ -53,7 +53,7 @@ TerminalSession::~TerminalSession() {
 bool TerminalSession::start() {
   if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) return false;
   raw_ = raw_modes(saved_);
-  signals_ = std::make_unique<TerminalSignals>(fd_, saved_, raw_);
+  signals_ = std::make_unique<posix::TerminalSignals>(fd_, saved_, raw_);
   if (tcsetattr(fd_, TCSANOW, &raw_) != 0) {
     signals_.reset();
     return false;
@@ -71,19 +71,20 @@ TerminalSize TerminalSession::size() const {
   return {};
 }
 
-ProbeAnswer TerminalSession::probe(KeyDecoder& decoder, const TerminalEnvironment& environment) {
+ProbeAnswer TerminalSession::probe(console::KeyDecoder& decoder,
+                                   const TerminalEnvironment& environment) {
   ProbeAnswer answer;
   ProbeListener listener;
   // The Linux console takes the mode query's intermediate byte for the end of the sequence and
   // shows the rest; it has no synchronized output and no pictures anyway.
   if (!environment.linux_console) {
-    write_all(fd_, first_probe_query);
+    posix::write_all(fd_, first_probe_query);
     const bool answered = read_probe_round(fd_, listener, decoder, answer.keys, probe_time_out);
     if (answered && asks_kitty(environment, listener)) {
-      write_all(fd_, kitty_probe_query);
+      posix::write_all(fd_, kitty_probe_query);
       read_probe_round(fd_, listener, decoder, answer.keys, probe_time_out);
     }
-    for (KeyEvent& key : listener.finish(decoder, steady_now())) {
+    for (console::KeyEvent& key : listener.finish(decoder, steady_now())) {
       answer.keys.push_back(std::move(key));
     }
   }
@@ -95,29 +96,29 @@ ProbeAnswer TerminalSession::probe(KeyDecoder& decoder, const TerminalEnvironmen
 
 void TerminalSession::write_frame(std::string_view bytes, std::string_view leave_sequence) {
   if (!started_ || finished_) return;
-  SignalBlock block;
+  posix::SignalBlock block;
   signals_->set_writing_frame(true);
-  write_all(fd_, bytes);
+  posix::write_all(fd_, bytes);
   signals_->set_leave_sequence(leave_sequence);
   signals_->set_writing_frame(false);
 }
 
 void TerminalSession::set_parting_text(std::string_view bytes) {
   if (!started_ || finished_) return;
-  SignalBlock block;
+  posix::SignalBlock block;
   signals_->set_parting_text(bytes);
 }
 
 void TerminalSession::lend() {
   if (!started_ || finished_) return;
-  SignalBlock block;
+  posix::SignalBlock block;
   signals_->set_lent(true);
   tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
 void TerminalSession::take_back() {
   if (!started_ || finished_) return;
-  SignalBlock block;
+  posix::SignalBlock block;
   tcsetattr(fd_, TCSADRAIN, &raw_);
   signals_->set_lent(false);
 }
@@ -129,4 +130,4 @@ void TerminalSession::finish() {
   signals_.reset();
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "machines/real/key_decoder.h"
-#include "machines/real/signals.h"
+#include "machines/real/console/key_decoder.h"
+#include "machines/real/posix/signals.h"
 #include "machines/real/terminal/layout.h"
 #include "machines/real/terminal/probe.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 
 // The terminal to draw on: /dev/tty, so that a redirected standard output still receives the
 // printed text, or standard output itself when it is a terminal and /dev/tty cannot be opened.
@@ -26,7 +26,7 @@ int open_display_terminal();
 struct ProbeAnswer {
   bool synchronized_output = false;
   PictureSupport pictures;
-  std::vector<KeyEvent> keys;
+  std::vector<console::KeyEvent> keys;
 };
 
 class TerminalSession {
@@ -42,12 +42,12 @@ class TerminalSession {
   bool start();
 
   int fd() const { return fd_; }
-  TerminalSignals& signals() { return *signals_; }
+  posix::TerminalSignals& signals() { return *signals_; }
 
   TerminalSize size() const;
   // Asks whether the terminal takes synchronized output and pictures, waiting a short time
   // for the answers; `environment` is what the environment says of the terminal.
-  ProbeAnswer probe(KeyDecoder& decoder, const TerminalEnvironment& environment);
+  ProbeAnswer probe(console::KeyDecoder& decoder, const TerminalEnvironment& environment);
   // What the probe found the terminal's pictures may use.
   PictureSupport pictures() const { return pictures_; }
 
@@ -73,7 +73,7 @@ class TerminalSession {
   termios saved_{};
   termios raw_{};
   PictureSupport pictures_;
-  std::unique_ptr<TerminalSignals> signals_;
+  std::unique_ptr<posix::TerminalSignals> signals_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::terminal

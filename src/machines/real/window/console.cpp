@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace machines::real {
+namespace machines::real::window {
 
 bool counts_as_window_console(mode_t mode) {
   return !S_ISREG(mode) && !S_ISFIFO(mode) && !S_ISDIR(mode);
@@ -14,4 +14,4 @@ bool is_window_console(int fd) {
   return counts_as_window_console(status.st_mode);
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::window

@@ -10,7 +10,7 @@
 
 #include <sys/types.h>
 
-namespace machines::real {
+namespace machines::real::window {
 
 // Whether a handle of file type `mode` (st_mode) counts as the window's console.
 bool counts_as_window_console(mode_t mode);
@@ -18,4 +18,4 @@ bool counts_as_window_console(mode_t mode);
 // Whether the open handle `fd` counts as the window's console; a closed one does not.
 bool is_window_console(int fd);
 
-}  // namespace machines::real
+}  // namespace machines::real::window

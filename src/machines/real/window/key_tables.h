@@ -10,7 +10,7 @@
 
 #include "platform/keyboard_buffer.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 struct ControlKey {
   SDL_Keycode key;
@@ -38,4 +38,4 @@ inline constexpr std::array<SDL_Keycode, 3> break_keys = {SDLK_PAUSE, SDLK_SCROL
 inline constexpr std::array<SDL_Scancode, 2> break_scancodes = {SDL_SCANCODE_PAUSE,
                                                                 SDL_SCANCODE_SCROLLLOCK};
 
-}  // namespace machines::real
+}  // namespace machines::real::window

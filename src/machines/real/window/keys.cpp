@@ -6,7 +6,7 @@
 
 #include "machines/real/window/key_tables.h"
 
-namespace machines::real {
+namespace machines::real::window {
 namespace {
 
 template <typename Table, typename Value>
@@ -43,54 +43,55 @@ bool toggles_full_screen(const SDL_Keysym& key) {
   return enter && (key.mod & KMOD_ALT) != 0 && (key.mod & KMOD_CTRL) == 0;
 }
 
-std::vector<KeyEvent> WindowKeyReader::key_down(const SDL_Keysym& key) {
-  std::vector<KeyEvent> events = events_taken();
+std::vector<console::KeyEvent> WindowKeyReader::key_down(const SDL_Keysym& key) {
+  std::vector<console::KeyEvent> events = events_taken();
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   // The right Alt key is Alt Gr on most layouts, a shift for more characters, so only the left
   // one is Alt; the logo keys make no character either.
   const bool alt = (key.mod & (KMOD_LALT | KMOD_GUI)) != 0;
 
   if (ctrl && !alt && is_break_key(key)) {
-    events.push_back(KeyEvent::break_key());
+    events.push_back(console::KeyEvent::break_key());
     awaiting_ = Awaiting::no_text;
   } else if (std::optional<std::uint8_t> code = control_key_character(key.sym)) {
-    events.push_back(alt ? KeyEvent::no_character() : KeyEvent::typing(*code));
+    events.push_back(alt ? console::KeyEvent::no_character() : console::KeyEvent::typing(*code));
     awaiting_ = Awaiting::no_text;
   } else if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    events.push_back(KeyEvent::typing(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
+    events.push_back(console::KeyEvent::typing(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
     awaiting_ = Awaiting::no_text;
   } else if (types_text(key.sym)) {
     if (ctrl || alt) {
-      events.push_back(KeyEvent::no_character());
+      events.push_back(console::KeyEvent::no_character());
       awaiting_ = Awaiting::no_text;
     } else {
       awaiting_ = Awaiting::text;
     }
   } else {
     // Modifiers, locks, function keys, arrows and the like.
-    events.push_back(KeyEvent::no_character());
+    events.push_back(console::KeyEvent::no_character());
     awaiting_ = Awaiting::nothing;
   }
   return events;
 }
 
-std::vector<KeyEvent> WindowKeyReader::text_input(std::string_view text) {
+std::vector<console::KeyEvent> WindowKeyReader::text_input(std::string_view text) {
   const Awaiting awaited = awaiting_;
   awaiting_ = Awaiting::nothing;
   if (awaited == Awaiting::no_text) return {};
   // The window passes no control characters in its text, so the terminal's decoder reads it as
   // typed characters only: one press for each, in the code page or without a character.
-  std::vector<KeyEvent> events = text_decoder_.feed(text, std::chrono::milliseconds(0));
-  std::vector<KeyEvent> cut_short = text_decoder_.expire(KeyDecoder::sequence_time_out);
+  std::vector<console::KeyEvent> events = text_decoder_.feed(text, std::chrono::milliseconds(0));
+  std::vector<console::KeyEvent> cut_short =
+      text_decoder_.expire(console::KeyDecoder::sequence_time_out);
   events.insert(events.end(), cut_short.begin(), cut_short.end());
   return events;
 }
 
-std::vector<KeyEvent> WindowKeyReader::events_taken() {
+std::vector<console::KeyEvent> WindowKeyReader::events_taken() {
   const Awaiting awaited = awaiting_;
   awaiting_ = Awaiting::nothing;
-  if (awaited == Awaiting::text) return {KeyEvent::no_character()};
+  if (awaited == Awaiting::text) return {console::KeyEvent::no_character()};
   return {};
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::window

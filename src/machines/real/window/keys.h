@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "machines/real/key_decoder.h"
+#include "machines/real/console/key_decoder.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 // Whether a key going down is the window's own rather than the program's: F11, or Alt with
 // Enter, which switch the window between full screen and its own size and are no key press.
@@ -25,11 +25,11 @@ bool toggles_full_screen(const SDL_Keysym& key);
 class WindowKeyReader {
  public:
   // A key went down, or repeats while held.
-  std::vector<KeyEvent> key_down(const SDL_Keysym& key);
+  std::vector<console::KeyEvent> key_down(const SDL_Keysym& key);
   // Text typed, in UTF-8.
-  std::vector<KeyEvent> text_input(std::string_view text);
+  std::vector<console::KeyEvent> text_input(std::string_view text);
   // Every event waiting has been taken: a key still waiting for its text made none.
-  std::vector<KeyEvent> events_taken();
+  std::vector<console::KeyEvent> events_taken();
 
  private:
   // What the text that may follow the last key down belongs to.
@@ -40,7 +40,7 @@ class WindowKeyReader {
   };
 
   Awaiting awaiting_ = Awaiting::nothing;
-  KeyDecoder text_decoder_;
+  console::KeyDecoder text_decoder_;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::window

@@ -1,6 +1,6 @@
 #include "machines/real/window/video_drivers.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 VideoDrivers video_drivers_for(const WindowSettings& settings) {
   if (settings.video_driver && !settings.video_driver->empty()) return {};
@@ -14,4 +14,4 @@ VideoDrivers video_drivers_for(const WindowSettings& settings) {
   return {offered, std::nullopt};
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::window

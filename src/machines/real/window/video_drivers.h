@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "machines/real/window/settings.h"
+#include "machines/real/window/window_settings.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 struct VideoDrivers {
   // The drivers SDL may try, in order, as its video driver hint takes them; empty when the user
@@ -25,4 +25,4 @@ struct VideoDrivers {
 
 VideoDrivers video_drivers_for(const WindowSettings& settings);
 
-}  // namespace machines::real
+}  // namespace machines::real::window

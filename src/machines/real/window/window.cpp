@@ -1,8 +1,8 @@
 #include "machines/real/window/window.h"
 
-#include "machines/real/window/display.h"
+#include "machines/real/window/window_display.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 WindowOpening open_window(platform::KeyboardBuffer& keyboard, const WindowSettings& settings) {
   WindowOpening opening;
@@ -10,4 +10,4 @@ WindowOpening open_window(platform::KeyboardBuffer& keyboard, const WindowSettin
   return opening;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::window

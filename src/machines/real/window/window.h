@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "machines/real/display.h"
-#include "machines/real/window/settings.h"
+#include "machines/real/console/display.h"
+#include "machines/real/window/window_settings.h"
 #include "platform/keyboard_buffer.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 struct WindowOpening {
-  std::unique_ptr<Display> display;  // nothing when no window can be shown
-  std::string why_not;               // then, in a few words, why
+  std::unique_ptr<console::Display> display;  // nothing when no window can be shown
+  std::string why_not;                        // then, in a few words, why
 };
 
 // Opens the window on the calling thread, the keys typed into it going into `keyboard`; nothing
@@ -21,4 +21,4 @@ struct WindowOpening {
 // driver that shows nothing.
 WindowOpening open_window(platform::KeyboardBuffer& keyboard, const WindowSettings& settings);
 
-}  // namespace machines::real
+}  // namespace machines::real::window

@@ -5,7 +5,7 @@
 #include "machines/real/audio/sound_card_tick_source.h"
 #include "machines/real/audio/timer_tick_source.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 namespace {
 
 TEST(OpenTickSource, TheSoundCardUnlessMuted) {
@@ -20,4 +20,4 @@ TEST(OpenTickSource, TheSoundCardUnlessMuted) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::audio

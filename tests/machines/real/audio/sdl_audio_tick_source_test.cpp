@@ -23,7 +23,7 @@
 #include "thread_faults.h"
 #include "tick_player.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 namespace {
 
 using testing::Done;
@@ -250,4 +250,4 @@ TEST(SdlAudioTickSource, ShutDownAfterTheSpeakerIsOffEndsTheSoundAtItsLastEdge) 
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::audio

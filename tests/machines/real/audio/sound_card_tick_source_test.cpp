@@ -16,7 +16,7 @@
 #include "thread_faults.h"
 #include "tick_player.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 namespace {
 
 using testing::Done;
@@ -161,4 +161,4 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -44,7 +44,7 @@ struct Entry {
 // thread ran each tick and on which tick each entry began.
 class Player {
  public:
-  Player(TickSource& source, std::vector<Entry> entries)
+  Player(audio::TickSource& source, std::vector<Entry> entries)
       : source_(source), entries_(std::move(entries)) {}
 
   void start(Done& done) {
@@ -85,7 +85,7 @@ class Player {
     return static_cast<std::uint16_t>(left > 2 ? left - 2 : 0);
   }
 
-  TickSource& source_;
+  audio::TickSource& source_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   int ticks_left_ = 0;

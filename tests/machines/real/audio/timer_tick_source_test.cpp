@@ -14,7 +14,7 @@
 #include "devices/sound/tick_times.h"
 #include "thread_faults.h"
 
-namespace machines::real {
+namespace machines::real::audio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -224,4 +224,4 @@ TEST(TimerTickSource, AStartDuringQuietTicksIsNotKeptWaiting) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::audio

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 constexpr int line_width = 80;
@@ -224,4 +224,4 @@ TEST(ChildOutputFilter, WhatItPassesOnItPassesOnUnchanged) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -10,7 +10,7 @@
 #include "machines/real/child/program_runner.h"
 #include "pty_test_console.h"
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 class ChildRun : public ::testing::Test {
@@ -168,4 +168,4 @@ TEST_F(ChildRun, ADescendantHoldingTheTerminalDoesNotHoldTheCommand) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -12,7 +12,7 @@
 #include "machines/sim/program_file.h"
 #include "pty_test_console.h"
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 TEST(ProgramRunner, ArgumentsComeFromTheTail) {
@@ -161,4 +161,4 @@ TEST_F(ProgramRunnerFiles, TheSimulatorAnswersAsTheRealStartDoes) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 TEST(PtyKeys, KeysBecomeTheBytesATerminalSends) {
@@ -29,4 +29,4 @@ TEST(PtyKeys, KeysBecomeTheBytesATerminalSends) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

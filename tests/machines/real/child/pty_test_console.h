@@ -9,7 +9,7 @@
 #include "platform/frames.h"
 #include "platform/machine.h"
 
-namespace machines::real {
+namespace machines::real::child {
 
 class GridConsole : public platform::ProgramConsole, public platform::FrameSource {
  public:
@@ -96,4 +96,4 @@ class GridConsole : public platform::ProgramConsole, public platform::FrameSourc
   bool changed_ = false;
 };
 
-}  // namespace machines::real
+}  // namespace machines::real::child

@@ -5,7 +5,7 @@
 #include "devices/fonts/cp437_unicode.h"
 #include "machines/real/child/vterm_palette.h"
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 TEST(VtermCells, PaletteEntriesAndColourNumbersShowTheSameColours) {
@@ -69,4 +69,4 @@ TEST(VtermCells, RenditionNamesTheColoursByPaletteEntry) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

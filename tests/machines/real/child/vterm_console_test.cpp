@@ -7,7 +7,7 @@
 
 #include "pty_test_console.h"
 
-namespace machines::real {
+namespace machines::real::child {
 namespace {
 
 constexpr std::uint8_t blink = 0x80;
@@ -299,4 +299,4 @@ TEST(VtermConsole, CharactersComeBackInTheCodePage) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::child

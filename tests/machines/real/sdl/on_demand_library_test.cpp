@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace machines::real {
+namespace machines::real::sdl {
 namespace {
 
 TEST(OnDemandLibrary, FindsTheFunctionsOfALibraryThatIsThere) {
@@ -19,4 +19,4 @@ TEST(OnDemandLibrary, ALibraryThatIsNotInstalledHasNoFunctions) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::sdl

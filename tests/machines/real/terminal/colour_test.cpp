@@ -4,7 +4,7 @@
 
 #include "terminal_model.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 int squared_distance(platform::Rgb a, platform::Rgb b) {
@@ -58,4 +58,4 @@ TEST(TerminalColour, OneSequenceForWhatChanges) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 TEST(TerminalLayout, FitsTheScreenToTheTerminal) {
@@ -51,4 +51,4 @@ TEST(TerminalLayout, ShowsOnlyTheCellsThatFit) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -9,7 +9,7 @@
 
 #include "machines/real/terminal/probe.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,18 +24,19 @@ const std::string synchronized_report = "\x1b[?2026;2$y";
 // the ones still waiting in the decoder included.
 struct Heard {
   ProbeListener listener;
-  std::vector<KeyEvent> keys;
+  std::vector<console::KeyEvent> keys;
 };
 Heard hear(const std::vector<std::string>& chunks) {
   Heard heard;
-  KeyDecoder decoder;
+  console::KeyDecoder decoder;
   auto now = 1000ms;
   for (const std::string& chunk : chunks) {
-    for (KeyEvent& key : heard.listener.take(chunk, decoder, now)) heard.keys.push_back(key);
+    for (console::KeyEvent& key : heard.listener.take(chunk, decoder, now))
+      heard.keys.push_back(key);
     now += 1ms;
   }
-  for (KeyEvent& key : heard.listener.finish(decoder, now)) heard.keys.push_back(key);
-  for (KeyEvent& key : decoder.expire(now + 1s)) heard.keys.push_back(key);
+  for (console::KeyEvent& key : heard.listener.finish(decoder, now)) heard.keys.push_back(key);
+  for (console::KeyEvent& key : decoder.expire(now + 1s)) heard.keys.push_back(key);
   return heard;
 }
 
@@ -115,28 +116,30 @@ TEST(PictureProbe, KeysTypedAmongTheAnswersComeThroughInOrder) {
   struct Case {
     const char* name;
     std::vector<std::string> chunks;
-    std::vector<KeyEvent> keys;
+    std::vector<console::KeyEvent> keys;
   };
   const Case cases[] = {
       {"letters around the answers",
        {"a", attributes_without_sixel + "b", kitty_ok + "c" + attributes_without_sixel},
-       {KeyEvent::typing('a'), KeyEvent::typing('b'), KeyEvent::typing('c')}},
-      {"Escape pressed last", {attributes_without_sixel + "\x1b"}, {KeyEvent::typing(27)}},
-      {"Escape pressed before an answer", {"\x1b", kitty_ok}, {KeyEvent::typing(27)}},
+       {console::KeyEvent::typing('a'), console::KeyEvent::typing('b'),
+        console::KeyEvent::typing('c')}},
+      {"Escape pressed last", {attributes_without_sixel + "\x1b"}, {console::KeyEvent::typing(27)}},
+      {"Escape pressed before an answer", {"\x1b", kitty_ok}, {console::KeyEvent::typing(27)}},
       {"an arrow key inside the first round",
        {"\x1b[A" + attributes_with_sixel},
-       {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
       // Alt+_ begins what looks like a graphics string; letters that are no answer are keys.
       {"Alt+_ then letters",
        {"\x1b_hi"},
-       {KeyEvent::no_character(), KeyEvent::typing('h'), KeyEvent::typing('i')}},
+       {console::KeyEvent::no_character(), console::KeyEvent::typing('h'),
+        console::KeyEvent::typing('i')}},
       {"Alt+_ then G as the probe ends",
        {"\x1b_G"},
-       {KeyEvent::no_character(), KeyEvent::typing('G')}},
+       {console::KeyEvent::no_character(), console::KeyEvent::typing('G')}},
       {"Alt+_ then G and Escape as the probe ends",
        {"\x1b_Gx\x1b"},
-       {KeyEvent::no_character(), KeyEvent::typing('G'), KeyEvent::typing('x'),
-        KeyEvent::typing(27)}},
+       {console::KeyEvent::no_character(), console::KeyEvent::typing('G'),
+        console::KeyEvent::typing('x'), console::KeyEvent::typing(27)}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(hear(test.chunks).keys, test.keys) << test.name;
@@ -148,9 +151,9 @@ TEST(PictureProbe, AGraphicsStringTooLongForAnAnswerIsGivenBackAsKeys) {
   typed += std::string(80, 'x');
   const Heard heard = hear({typed});
   ASSERT_EQ(heard.keys.size(), 82u);
-  EXPECT_EQ(heard.keys.front(), KeyEvent::no_character());
-  EXPECT_EQ(heard.keys[1], KeyEvent::typing('G'));
-  EXPECT_EQ(heard.keys.back(), KeyEvent::typing('x'));
+  EXPECT_EQ(heard.keys.front(), console::KeyEvent::no_character());
+  EXPECT_EQ(heard.keys[1], console::KeyEvent::typing('G'));
+  EXPECT_EQ(heard.keys.back(), console::KeyEvent::typing('x'));
   EXPECT_FALSE(heard.listener.kitty());
 }
 
@@ -167,8 +170,8 @@ class ProbeRound : public ::testing::Test {
   }
   int ends[2] = {-1, -1};
   ProbeListener listener;
-  KeyDecoder decoder;
-  std::vector<KeyEvent> keys;
+  console::KeyDecoder decoder;
+  std::vector<console::KeyEvent> keys;
 };
 
 TEST_F(ProbeRound, EndsWithTheDeviceAttributesAndKeepsTheKeys) {
@@ -178,14 +181,14 @@ TEST_F(ProbeRound, EndsWithTheDeviceAttributesAndKeepsTheKeys) {
   EXPECT_TRUE(listener.synchronized_output());
   // The key typed after the answer may come in the same read; it is kept either way.
   ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), KeyEvent::typing('x'));
+  EXPECT_EQ(keys.front(), console::KeyEvent::typing('x'));
 }
 
 TEST_F(ProbeRound, GivesUpWhenNoAnswerComes) {
   terminal_says("k");
   EXPECT_FALSE(read_probe_round(ends[0], listener, decoder, keys, 20ms));
   EXPECT_EQ(listener.attributes_answers(), 0);
-  EXPECT_EQ(keys, std::vector<KeyEvent>{KeyEvent::typing('k')});
+  EXPECT_EQ(keys, std::vector<console::KeyEvent>{console::KeyEvent::typing('k')});
 }
 
 TEST_F(ProbeRound, ASecondRoundWaitsForItsOwnAnswer) {
@@ -287,4 +290,4 @@ TEST(PictureEnvironment, KittyIsAskedOnlyAfterATimelyAnswerWithoutSixels) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

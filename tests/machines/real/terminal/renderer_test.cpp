@@ -7,7 +7,7 @@
 #include "devices/fonts/cp437_unicode.h"
 #include "terminal_model.h"
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 using testing::TerminalModel;
@@ -415,4 +415,4 @@ TEST(TerminalRenderer, NarrowTerminalShowsTheLeftPartOnly) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

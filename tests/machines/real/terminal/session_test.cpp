@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 // A session on a pseudo-terminal of the test's own, whose other side plays the terminal.
@@ -51,7 +51,7 @@ TEST_F(SessionOnPty, TheLinuxConsoleIsAskedNothing) {
   // The settings say so, whatever the process's own environment is.
   TerminalEnvironment linux_console;
   linux_console.linux_console = true;
-  KeyDecoder decoder;
+  console::KeyDecoder decoder;
   const ProbeAnswer answer = session_->probe(decoder, linux_console);
   EXPECT_EQ(written(1, 20), "");
   EXPECT_FALSE(answer.synchronized_output);
@@ -68,7 +68,7 @@ TEST_F(SessionOnPty, AnotherTerminalIsAskedAndItsAnswersDecide) {
     ASSERT_EQ(write(terminal_, answers.data(), answers.size()),
               static_cast<ssize_t>(answers.size()));
   });
-  KeyDecoder decoder;
+  console::KeyDecoder decoder;
   const ProbeAnswer answer = session_->probe(decoder, TerminalEnvironment{});
   terminal.join();
   EXPECT_EQ(asked, first_probe_query);
@@ -79,4 +79,4 @@ TEST_F(SessionOnPty, AnotherTerminalIsAskedAndItsAnswersDecide) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

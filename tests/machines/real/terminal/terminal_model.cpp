@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "machines/real/code_page_text.h"
+#include "machines/real/console/code_page_text.h"
 
 namespace machines::real::testing {
 namespace {
@@ -38,7 +38,8 @@ const ModelCell& TerminalModel::cell(int row, int column) const {
 
 std::string TerminalModel::row_text(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) append_utf8(text, cell(row, column).glyph);
+  for (int column = 1; column <= columns_; ++column)
+    console::append_utf8(text, cell(row, column).glyph);
   return text;
 }
 

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "machines/real/audio/timer_tick_source.h"
-#include "machines/real/real_machine.h"
+#include "machines/real/coordinator/real_machine.h"
 
 namespace {
 
@@ -112,10 +112,10 @@ platform::TextFrame screen_with(const std::string& text, bool again) {
 
 int program(const std::string& text) {
   report("program " + std::to_string(getpid()));
-  machines::real::RealMachineOptions options;
-  options.tick_source = std::make_unique<machines::real::TimerTickSource>();
-  options.settings.display = machines::real::DisplayChoice::terminal;
-  machines::real::RealMachine machine(std::move(options));
+  machines::real::coordinator::RealMachineOptions options;
+  options.tick_source = std::make_unique<machines::real::audio::TimerTickSource>();
+  options.settings.display = machines::real::coordinator::DisplayChoice::terminal;
+  machines::real::coordinator::RealMachine machine(std::move(options));
   machine.present(screen_with(text, false));
   for (;;) {
     machine.wait(platform::no_deadline);

@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace machines::real {
+namespace machines::real::terminal {
 namespace {
 
 using testing::TerminalModel;
@@ -296,4 +296,4 @@ TEST(TerminalGivenBack, CtrlZWithNoShellToStopForGoesOnWithTheTerminal) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::terminal

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace machines::real {
+namespace machines::real::window {
 namespace {
 
 TEST(WindowConsole, RedirectedHandlesStayApartFromTheWindow) {
@@ -47,4 +47,4 @@ TEST(WindowConsole, RedirectedHandlesStayApartFromTheWindow) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::window

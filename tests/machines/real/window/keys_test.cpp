@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace machines::real {
+namespace machines::real::window {
 namespace {
 
 // One thing the window reports: a key going down, typed text, or the end of the events waiting.
@@ -23,13 +23,14 @@ Step text(std::string typed) {
 }
 const Step taken{Step::Kind::taken, {}, {}};
 
-std::vector<KeyEvent> read(const std::vector<Step>& steps) {
+std::vector<console::KeyEvent> read(const std::vector<Step>& steps) {
   WindowKeyReader reader;
-  std::vector<KeyEvent> events;
+  std::vector<console::KeyEvent> events;
   for (const Step& step : steps) {
-    std::vector<KeyEvent> more = step.kind == Step::Kind::down   ? reader.key_down(step.key)
-                                 : step.kind == Step::Kind::text ? reader.text_input(step.text)
-                                                                 : reader.events_taken();
+    std::vector<console::KeyEvent> more = step.kind == Step::Kind::down ? reader.key_down(step.key)
+                                          : step.kind == Step::Kind::text
+                                              ? reader.text_input(step.text)
+                                              : reader.events_taken();
     events.insert(events.end(), more.begin(), more.end());
   }
   return events;
@@ -39,72 +40,78 @@ TEST(WindowKeys, KeysBecomeThePressesOfThePcKeyboard) {
   struct Case {
     const char* name;
     std::vector<Step> steps;
-    std::vector<KeyEvent> wanted;
+    std::vector<console::KeyEvent> wanted;
   };
   const Case cases[] = {
-      {"a letter", {down(SDLK_a), text("a"), taken}, {KeyEvent::typing('a')}},
+      {"a letter", {down(SDLK_a), text("a"), taken}, {console::KeyEvent::typing('a')}},
       {"Shift, then a capital",
        {down(SDLK_LSHIFT), taken, down(SDLK_a, KMOD_LSHIFT), text("A"), taken},
-       {KeyEvent::no_character(), KeyEvent::typing('A')}},
-      {"Enter", {down(SDLK_RETURN), taken}, {KeyEvent::typing(13)}},
-      {"keypad Enter", {down(SDLK_KP_ENTER), taken}, {KeyEvent::typing(13)}},
-      {"Backspace", {down(SDLK_BACKSPACE), taken}, {KeyEvent::typing(8)}},
-      {"Escape", {down(SDLK_ESCAPE), taken}, {KeyEvent::typing(27)}},
-      {"Tab", {down(SDLK_TAB), taken}, {KeyEvent::typing(9)}},
+       {console::KeyEvent::no_character(), console::KeyEvent::typing('A')}},
+      {"Enter", {down(SDLK_RETURN), taken}, {console::KeyEvent::typing(13)}},
+      {"keypad Enter", {down(SDLK_KP_ENTER), taken}, {console::KeyEvent::typing(13)}},
+      {"Backspace", {down(SDLK_BACKSPACE), taken}, {console::KeyEvent::typing(8)}},
+      {"Escape", {down(SDLK_ESCAPE), taken}, {console::KeyEvent::typing(27)}},
+      {"Tab", {down(SDLK_TAB), taken}, {console::KeyEvent::typing(9)}},
       {"Ctrl with letters",
        {down(SDLK_a, KMOD_LCTRL), down(SDLK_z, KMOD_RCTRL), taken},
-       {KeyEvent::typing(1), KeyEvent::typing(26)}},
-      {"Ctrl+C", {down(SDLK_c, KMOD_LCTRL), taken}, {KeyEvent::break_key()}},
+       {console::KeyEvent::typing(1), console::KeyEvent::typing(26)}},
+      {"Ctrl+C", {down(SDLK_c, KMOD_LCTRL), taken}, {console::KeyEvent::break_key()}},
       {"Ctrl+Pause",
        {down(SDLK_PAUSE, KMOD_RCTRL, SDL_SCANCODE_PAUSE), taken},
-       {KeyEvent::break_key()}},
+       {console::KeyEvent::break_key()}},
       {"Ctrl+Scroll Lock",
        {down(SDLK_SCROLLLOCK, KMOD_LCTRL, SDL_SCANCODE_SCROLLLOCK), taken},
-       {KeyEvent::break_key()}},
+       {console::KeyEvent::break_key()}},
       {"Ctrl+Break as the key's own scancode",
        {down(SDLK_UNKNOWN, KMOD_LCTRL, SDL_SCANCODE_PAUSE)},
-       {KeyEvent::break_key()}},
+       {console::KeyEvent::break_key()}},
       {"Pause alone is a press",
        {down(SDLK_PAUSE, KMOD_NONE, SDL_SCANCODE_PAUSE)},
-       {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
       {"Ctrl+Alt+Pause is no Break",
        {down(SDLK_PAUSE, KMOD_LCTRL | KMOD_LALT)},
-       {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
       {"Ctrl+Alt+C is no Break",
        {down(SDLK_c, KMOD_LCTRL | KMOD_LALT), text("c")},
-       {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
       {"modifiers and locks",
        {down(SDLK_LCTRL), down(SDLK_LALT), down(SDLK_RSHIFT), down(SDLK_CAPSLOCK),
         down(SDLK_NUMLOCKCLEAR), down(SDLK_SCROLLLOCK)},
-       std::vector<KeyEvent>(6, KeyEvent::no_character())},
+       std::vector<console::KeyEvent>(6, console::KeyEvent::no_character())},
       {"keys without a character",
        {down(SDLK_F1), down(SDLK_LEFT), down(SDLK_DELETE)},
-       std::vector<KeyEvent>(3, KeyEvent::no_character())},
+       std::vector<console::KeyEvent>(3, console::KeyEvent::no_character())},
       {"Alt with a letter types nothing",
        {down(SDLK_x, KMOD_LALT), text("x"), taken},
-       {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
       {"Ctrl with a digit types nothing",
        {down(SDLK_1, KMOD_LCTRL), text("1"), taken},
-       {KeyEvent::no_character()}},
-      {"Alt Gr is a shift", {down(SDLK_q, KMOD_RALT), text("@"), taken}, {KeyEvent::typing('@')}},
-      {"Alt with Enter", {down(SDLK_RETURN, KMOD_LALT), taken}, {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
+      {"Alt Gr is a shift",
+       {down(SDLK_q, KMOD_RALT), text("@"), taken},
+       {console::KeyEvent::typing('@')}},
+      {"Alt with Enter",
+       {down(SDLK_RETURN, KMOD_LALT), taken},
+       {console::KeyEvent::no_character()}},
       {"a letter of the code page",
        {down(0xE9), text("\xC3\xA9"), taken},
-       {KeyEvent::typing(0x82)}},
+       {console::KeyEvent::typing(0x82)}},
       {"a character the code page lacks",
        {down(0x20AC), text("\xE2\x82\xAC"), taken},
-       {KeyEvent::no_character()}},
-      {"a key whose text never comes", {down(SDLK_a), taken}, {KeyEvent::no_character()}},
+       {console::KeyEvent::no_character()}},
+      {"a key whose text never comes", {down(SDLK_a), taken}, {console::KeyEvent::no_character()}},
       {"the next key comes before the text of the first",
        {down(SDLK_a), down(SDLK_b), text("b"), taken},
-       {KeyEvent::no_character(), KeyEvent::typing('b')}},
+       {console::KeyEvent::no_character(), console::KeyEvent::typing('b')}},
       {"text of an input method, with no key",
        {text("ab"), taken},
-       {KeyEvent::typing('a'), KeyEvent::typing('b')}},
+       {console::KeyEvent::typing('a'), console::KeyEvent::typing('b')}},
       {"keypad digit with Num Lock",
        {down(SDLK_KP_5, KMOD_NUM), text("5"), taken},
-       {KeyEvent::typing('5')}},
-      {"keypad digit without Num Lock", {down(SDLK_KP_5), taken}, {KeyEvent::no_character()}},
+       {console::KeyEvent::typing('5')}},
+      {"keypad digit without Num Lock",
+       {down(SDLK_KP_5), taken},
+       {console::KeyEvent::no_character()}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(read(test.steps), test.wanted) << test.name;
@@ -130,4 +137,4 @@ TEST(WindowKeys, F11AndAltWithEnterAreTheWindowsOwn) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::window

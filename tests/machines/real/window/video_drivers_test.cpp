@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace machines::real {
+namespace machines::real::window {
 namespace {
 
 WindowSettings settings_of(bool x11, bool wayland, std::optional<std::string> named = {}) {
@@ -44,4 +44,4 @@ TEST(VideoDrivers, WithoutADesktopNoWindowIsTried) {
 }
 
 }  // namespace
-}  // namespace machines::real
+}  // namespace machines::real::window

@@ -11,9 +11,9 @@
 #include "devices/raster/image.h"
 #include "devices/raster/picture_geometry.h"
 #include "devices/raster/raster.h"
-#include "machines/real/window/settings.h"
+#include "machines/real/window/window_settings.h"
 
-namespace machines::real {
+namespace machines::real::window {
 
 // Windows open in memory, drawn by SDL's own renderer, whatever desktop the tests run on: the
 // offscreen driver named as a user names it, which the window then takes.
@@ -81,4 +81,4 @@ inline devices::raster::Image image_in_box(const devices::raster::Image& shown,
   return image;
 }
 
-}  // namespace machines::real
+}  // namespace machines::real::window

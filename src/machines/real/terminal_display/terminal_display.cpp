@@ -1,0 +1,113 @@
+#include "machines/real/terminal_display/terminal_display.h"
+
+#include "devices/raster/blink.h"
+#include "machines/real/console/code_page_text.h"
+#include "machines/real/terminal/probe.h"
+#include "machines/real/terminal/sequences.h"
+
+namespace machines::real::terminal_display {
+
+TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
+                                 const terminal::TerminalSettings& settings,
+                                 bool synchronized_output)
+    : session_(session),
+      renderer_(terminal::RenderOptions{settings.colour_depth, synchronized_output}),
+      picture_(terminal_picture::PictureOptions{session.pictures(), settings.colour_depth,
+                                                synchronized_output, settings.entries}),
+      size_(session.size()) {
+  session_.write_frame(terminal::sequences::enter_alternate_screen, leave_sequence());
+}
+
+void TerminalDisplay::draw(platform::Cycles now) {
+  if (!frame_) return;
+  std::string bytes;
+  if (enter_pending_) bytes = terminal::sequences::enter_alternate_screen;
+  enter_pending_ = false;
+  if (const platform::TextFrame* text = std::get_if<platform::TextFrame>(&*frame_)) {
+    blink_visible_ = devices::raster::blink_visible_at(now);
+    bytes += picture_.take_down();
+    bytes += renderer_.render(*text, size_, blink_visible_);
+  } else {
+    // The text shadow no longer says what the terminal shows: the next text frame starts over.
+    renderer_.forget();
+    bytes += picture_.render(std::get<platform::GraphicsFrame>(*frame_), size_,
+                             terminal::terminal_cell_pixels(session_.fd()));
+  }
+  session_.write_frame(bytes, leave_sequence());
+}
+
+void TerminalDisplay::forget() {
+  renderer_.forget();
+  picture_.forget();
+}
+
+bool TerminalDisplay::take_events() {
+  const posix::SignalEvents events = session_.signals().take_events();
+  if (events.resized) size_ = session_.size();
+  if (events.continued) {
+    // The stop gave the user's screen back: the alternate screen is entered again, and drawn
+    // afresh, since a terminal may clear it meanwhile.
+    enter_pending_ = true;
+    forget();
+  }
+  return events.resized || events.continued;
+}
+
+std::string TerminalDisplay::leave_sequence() const {
+  std::string out = frame_ && std::holds_alternative<platform::GraphicsFrame>(*frame_)
+                        ? picture_.leave_sequence()
+                        : renderer_.leave_sequence();
+  out += terminal::sequences::leave_alternate_screen;
+  return out;
+}
+
+void TerminalDisplay::show(const platform::Frame& frame, platform::Cycles now) {
+  take_events();
+  frame_ = frame;
+  draw(now);
+}
+
+void TerminalDisplay::update(platform::Cycles now) {
+  const bool redraw = take_events();
+  const bool blink_turned = renderer_.shows_blinking_cells() &&
+                            devices::raster::blink_visible_at(now) != blink_visible_ && frame_ &&
+                            std::holds_alternative<platform::TextFrame>(*frame_);
+  if (redraw || blink_turned) draw(now);
+}
+
+platform::Cycles TerminalDisplay::next_update(platform::Cycles now) const {
+  if (!renderer_.shows_blinking_cells() || !frame_ ||
+      !std::holds_alternative<platform::TextFrame>(*frame_)) {
+    return platform::no_deadline;
+  }
+  return devices::raster::next_blink_change(now);
+}
+
+void TerminalDisplay::lend(int row, int column) {
+  session_.write_frame(picture_.take_down() + renderer_.handover_sequence(row, column),
+                       leave_sequence());
+  forget();
+}
+
+void TerminalDisplay::take_back(platform::Cycles now) {
+  // The child may have drawn anywhere and left any colours: everything is drawn afresh.
+  forget();
+  size_ = session_.size();
+  draw(now);
+}
+
+void TerminalDisplay::keep_after_run(std::string_view line) {
+  // On the user's screen in the terminal's own colours, each on a line of its own.
+  if (parting_text_.empty()) parting_text_ = terminal::sequences::reset_colours;
+  for (char character : line) {
+    console::append_code_page_character(parting_text_, static_cast<std::uint8_t>(character));
+  }
+  parting_text_ += "\r\n";
+  session_.set_parting_text(parting_text_);
+}
+
+void TerminalDisplay::finish() {
+  session_.write_frame({}, leave_sequence());
+}
+
+}  // namespace machines::real::terminal_display

@@ -1,0 +1,57 @@
+// Frames on a terminal: the renderer's bytes written in one go, blinking cells redrawn as the
+// phase turns, and a fresh picture after a resize or a stop. The terminal's keys come through a
+// reader of their own (keyboard.h), so the program's thread waits here only to be woken.
+//
+// The program draws on the terminal's alternate screen, so the user's own screen and scrollback
+// come back as they were when the run ends or stops, however it does. The lines that must
+// outlive the run are printed once on the user's screen after it is back.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "machines/real/console/display.h"
+#include "machines/real/terminal/renderer.h"
+#include "machines/real/terminal/session.h"
+#include "machines/real/terminal/terminal_settings.h"
+#include "machines/real/terminal_picture/picture.h"
+
+namespace machines::real::terminal_display {
+
+class TerminalDisplay : public console::Display {
+ public:
+  // Draws on `session`, which has been probed already; `synchronized_output` is what the probe
+  // found. Switches the terminal to the alternate screen at once.
+  TerminalDisplay(terminal::TerminalSession& session, const terminal::TerminalSettings& settings,
+                  bool synchronized_output);
+
+  void show(const platform::Frame& frame, platform::Cycles now) override;
+  void update(platform::Cycles now) override;
+  platform::Cycles next_update(platform::Cycles now) const override;
+  void lend(int row, int column) override;
+  void take_back(platform::Cycles now) override;
+  void keep_after_run(std::string_view line) override;
+  void finish() override;
+  void wait(std::optional<console::SteadyTime> until) override { wake_signal_.wait(until); }
+  void wake_up() override { wake_signal_.wake_up(); }
+
+ private:
+  void draw(platform::Cycles now);
+  // The terminal's contents are no longer known: the next frame, text or graphics, is drawn afresh.
+  void forget();
+  // Takes the signals' news; true when the picture must be drawn again.
+  bool take_events();
+  std::string leave_sequence() const;
+
+  terminal::TerminalSession& session_;
+  terminal::TerminalRenderer renderer_;
+  terminal_picture::TerminalPicture picture_;
+  terminal::TerminalSize size_;
+  std::optional<platform::Frame> frame_;
+  bool blink_visible_ = true;   // the phase the last drawing used
+  bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
+  std::string parting_text_;    // the kept lines, as they are written after the run
+  console::WakeSignal wake_signal_;
+};
+
+}  // namespace machines::real::terminal_display
