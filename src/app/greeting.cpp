@@ -9,10 +9,10 @@
 
 #include "app/greeting_options.h"
 #include "greeting/main_sequence.h"
+#include "greeting/one_carol.h"
 #include "greeting/system.h"
 #include "machines/real/coordinator/real_machine.h"
 #include "machines/real/posix/posix_clock.h"
-#include "options/one_carol.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int run(const app::GreetingOptions& options) {
   if (options.clock_at_start) machine->set_local_time(*options.clock_at_start);
   greeting::System system(*machine);
   greeting::RunOutcome outcome = system.run([&] {
-    if (options.carol) options::play_one_carol(system, *options.carol);
+    if (options.carol) greeting::play_one_carol(system, *options.carol);
     greeting::run_greeting(system);
   });
   machine->finish();

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "dos_shell/clock_entry.h"
-#include "options/carol_texts.h"
+#include "greeting/carol_texts.h"
 
 namespace app {
 namespace {
@@ -110,7 +110,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   }
 
   if (list) {
-    result.answer = options::carol_list();
+    result.answer = greeting::carol_list();
     return result;
   }
   if (*carol_option) options.carol = carol;

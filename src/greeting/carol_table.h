@@ -18,6 +18,8 @@
 namespace greeting {
 
 struct Tune {
+  // The name the carol list and a carol played on its own show it by.
+  std::string_view title;
   std::string_view header;
   std::span<const std::string_view> phrases;
   // Phrase numbers, counting from 1, in the order they are played after the header.
@@ -205,21 +207,28 @@ inline constexpr std::array<std::uint8_t, 8> carol_15_order = {1, 2, 3, 4, 5, 6,
 inline constexpr int carol_count = 15;
 
 inline constexpr std::array<Tune, carol_count> carol_table = {{
-    {"mnt200l4", carol_data::carol_1_phrases, carol_data::carol_1_order},
-    {"mnt120l4", carol_data::carol_2_phrases, carol_data::carol_2_order},
-    {"mnt120l4", carol_data::carol_3_phrases, carol_data::carol_3_order},
-    {"mnt200l4", carol_data::carol_4_phrases, carol_data::carol_4_order},
-    {"mnt120l4", carol_data::carol_5_phrases, carol_data::carol_5_order},
-    {"mnt180l4", carol_data::carol_6_phrases, carol_data::carol_6_order},
-    {"mnt120l4", carol_data::carol_7_phrases, carol_data::carol_7_order},
-    {"mnt130l4", carol_data::carol_8_phrases, carol_data::carol_8_order},
-    {"mnt120l4", carol_data::carol_9_phrases, carol_data::carol_9_order},
-    {"mnt120l4", carol_data::carol_10_phrases, carol_data::carol_10_order},
-    {"mnt120l4", carol_data::carol_11_phrases, carol_data::carol_11_order},
-    {"mnt200l4", carol_data::carol_12_phrases, carol_data::carol_12_order},
-    {"mnt170l4", carol_data::carol_13_phrases, carol_data::carol_13_order},
-    {"mnt130l4", carol_data::carol_14_phrases, carol_data::carol_14_order},
-    {"mnt255l4", carol_data::carol_15_phrases, carol_data::carol_15_order},
+    {"We Wish You a Merry Christmas", "mnt200l4", carol_data::carol_1_phrases,
+     carol_data::carol_1_order},
+    {"Silent Night", "mnt120l4", carol_data::carol_2_phrases, carol_data::carol_2_order},
+    {"What Child Is This?", "mnt120l4", carol_data::carol_3_phrases, carol_data::carol_3_order},
+    {"We Three Kings of Orient Are", "mnt200l4", carol_data::carol_4_phrases,
+     carol_data::carol_4_order},
+    {"Angels We Have Heard on High", "mnt120l4", carol_data::carol_5_phrases,
+     carol_data::carol_5_order},
+    {"O Come, All Ye Faithful", "mnt180l4", carol_data::carol_6_phrases, carol_data::carol_6_order},
+    {"Joy to the World", "mnt120l4", carol_data::carol_7_phrases, carol_data::carol_7_order},
+    {"Good King Wenceslas", "mnt130l4", carol_data::carol_8_phrases, carol_data::carol_8_order},
+    {"God Rest You Merry, Gentlemen", "mnt120l4", carol_data::carol_9_phrases,
+     carol_data::carol_9_order},
+    {"The First Noel", "mnt120l4", carol_data::carol_10_phrases, carol_data::carol_10_order},
+    {"Jolly Old Saint Nicholas", "mnt120l4", carol_data::carol_11_phrases,
+     carol_data::carol_11_order},
+    {"Deck the Halls", "mnt200l4", carol_data::carol_12_phrases, carol_data::carol_12_order},
+    {"Jingle Bells", "mnt170l4", carol_data::carol_13_phrases, carol_data::carol_13_order},
+    {"The Twelve Days of Christmas", "mnt130l4", carol_data::carol_14_phrases,
+     carol_data::carol_14_order},
+    {"Hark! The Herald Angels Sing", "mnt255l4", carol_data::carol_15_phrases,
+     carol_data::carol_15_order},
 }};
 
 // Carol `number`, 1 to 15.

@@ -1,4 +1,4 @@
-#include "options/carol_texts.h"
+#include "greeting/carol_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "options/carol_titles.h"
+#include "greeting/carol_table.h"
 
-namespace options {
+namespace greeting {
 namespace {
 
 TEST(CarolTexts, TheListHasEveryCarolByItsNumber) {
@@ -28,10 +28,10 @@ TEST(CarolTexts, EveryTitleLineFitsTheCountdownBand) {
     SCOPED_TRACE(number);
     const std::string line = carol_title_line(number);
     EXPECT_TRUE(line.starts_with("  Carol " + std::to_string(number) + ": "));
-    EXPECT_TRUE(line.ends_with(carol_titles[static_cast<std::size_t>(number - 1)]));
+    EXPECT_TRUE(line.ends_with(carol(number).title));
     EXPECT_LE(line.size(), 70u);
   }
 }
 
 }  // namespace
-}  // namespace options
+}  // namespace greeting

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace options {
+namespace greeting {
 
 // The fifteen carols, one line each: the number right-aligned in two columns, two blanks, the
 // title, a line feed.
@@ -14,4 +14,4 @@ std::string carol_list();
 // it stands in for: "  Carol 12: Deck the Halls".
 std::string carol_title_line(int number);
 
-}  // namespace options
+}  // namespace greeting

@@ -1,4 +1,4 @@
-#include "options/one_carol.h"
+#include "greeting/one_carol.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "greeting/main_sequence.h"
 #include "machines/sim/simulated_machine.h"
 
-namespace options {
+namespace greeting {
 namespace {
 
 struct SimulatedRun {
@@ -21,7 +21,7 @@ struct SimulatedRun {
   }
 
   machines::sim::SimulatedMachine machine;
-  greeting::System system;
+  System system;
 };
 
 // 19 December is the day of carol 12, Deck the Halls.
@@ -29,9 +29,9 @@ constexpr platform::LocalTime deck_the_halls_day{2026, 12, 19, 10, 0, 0, 0};
 
 TEST(OneCarol, SoundsAndEndsAsTheDayOfTheCarolDoes) {
   SimulatedRun alone({2026, 3, 14, 10, 0, 0, 0});
-  const greeting::RunOutcome outcome = alone.system.run([&] { play_one_carol(alone.system, 12); });
+  const RunOutcome outcome = alone.system.run([&] { play_one_carol(alone.system, 12); });
   SimulatedRun december(deck_the_halls_day);
-  december.system.run([&] { greeting::run_greeting(december.system); });
+  december.system.run([&] { run_greeting(december.system); });
 
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.end.kind, host::RunEnd::Kind::normal);
@@ -74,8 +74,8 @@ TEST(OneCarol, ANumberOutsideTheTableIsAnIllegalFunctionCall) {
     machines::sim::SimConfig config = SimulatedRun::config_at(deck_the_halls_day);
     config.keys.push_back({1.0, *machines::sim::parse_key_script("x")});
     machines::sim::SimulatedMachine machine(config);
-    greeting::System system(machine);
-    const greeting::RunOutcome outcome = system.run([&] { play_one_carol(system, number); });
+    System system(machine);
+    const RunOutcome outcome = system.run([&] { play_one_carol(system, number); });
     EXPECT_EQ(outcome.end.kind, host::RunEnd::Kind::failure);
     EXPECT_EQ(outcome.end.number, std::optional<std::uint16_t>(5));
     EXPECT_TRUE(machine.tones().empty());
@@ -83,4 +83,4 @@ TEST(OneCarol, ANumberOutsideTheTableIsAnIllegalFunctionCall) {
 }
 
 }  // namespace
-}  // namespace options
+}  // namespace greeting

@@ -7,9 +7,9 @@
 
 #include "greeting/system.h"
 
-namespace options {
+namespace greeting {
 
 // `number` 1 to 15; any other ends the run with "Illegal function call", as play_carol does.
-[[noreturn]] void play_one_carol(greeting::System& system, int number);
+[[noreturn]] void play_one_carol(System& system, int number);
 
-}  // namespace options
+}  // namespace greeting
