@@ -23,7 +23,7 @@ web: setup-web
 	@cmake --build $(BUILD) --target font_generator
 	@[ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DGREETING_WERROR=ON \
-	  -DGREETING_HOST_FONT_GENERATOR=$(abspath $(BUILD))/src/devices/fonts/font_generator
+	  -DGREETING_HOST_FONT_GENERATOR=$(abspath $(BUILD))/src/devices/font_generator/font_generator
 	@cmake --build build-web --target site
 
 web-serve: web

@@ -3,7 +3,7 @@
 set(GREETING_SITE ${CMAKE_BINARY_DIR}/site)
 
 add_executable(greeting_web greeting_web.cpp)
-target_link_libraries(greeting_web PRIVATE greeting_logic clock_texts machines_web_browser)
+target_link_libraries(greeting_web PRIVATE greeting_logic clock_texts machines_web)
 set_target_properties(greeting_web PROPERTIES
   OUTPUT_NAME greeting SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${GREETING_SITE})
 # The program waits by giving the browser its turn: Asyncify unwinds it at the one sleeping

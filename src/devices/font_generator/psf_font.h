@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace devices::fonts {
+namespace devices::font_generator {
 
 struct PsfFont {
   int glyph_width = 8;
@@ -38,4 +38,4 @@ struct PsfReadResult {
 // reported as errors rather than read past.
 PsfReadResult read_psf(std::span<const std::uint8_t> bytes);
 
-}  // namespace devices::fonts
+}  // namespace devices::font_generator

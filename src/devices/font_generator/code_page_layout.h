@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/fonts/psf_font.h"
+#include "devices/font_generator/psf_font.h"
 
-namespace devices::fonts {
+namespace devices::font_generator {
 
 struct CodePageGlyphs {
   int glyph_height = 0;
@@ -26,4 +26,4 @@ struct CodePageGlyphs {
 // pixels wide and `glyph_height` rows high.
 CodePageGlyphs lay_out_code_page(std::span<const PsfFont> fonts, int glyph_height);
 
-}  // namespace devices::fonts
+}  // namespace devices::font_generator

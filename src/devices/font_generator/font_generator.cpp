@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "devices/fonts/code_page_layout.h"
-#include "devices/fonts/psf_font.h"
+#include "devices/font_generator/code_page_layout.h"
+#include "devices/font_generator/psf_font.h"
 
 namespace {
 
-using devices::fonts::CodePageGlyphs;
-using devices::fonts::PsfFont;
+using devices::font_generator::CodePageGlyphs;
+using devices::font_generator::PsfFont;
 
 struct Arguments {
   std::string output;
@@ -56,7 +56,7 @@ bool load_fonts(const std::vector<std::string>& paths, std::vector<PsfFont>& fon
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
-    devices::fonts::PsfReadResult read = devices::fonts::read_psf(bytes);
+    devices::font_generator::PsfReadResult read = devices::font_generator::read_psf(bytes);
     if (!read.font) {
       std::cerr << "font_generator: " << path << ": " << read.error << "\n";
       return false;
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
       !load_fonts(arguments.short_fonts, short_fonts)) {
     return 1;
   }
-  const CodePageGlyphs tall = devices::fonts::lay_out_code_page(tall_fonts, 16);
-  const CodePageGlyphs short_glyphs = devices::fonts::lay_out_code_page(short_fonts, 8);
+  const CodePageGlyphs tall = devices::font_generator::lay_out_code_page(tall_fonts, 16);
+  const CodePageGlyphs short_glyphs = devices::font_generator::lay_out_code_page(short_fonts, 8);
   for (const CodePageGlyphs* glyphs : {&tall, &short_glyphs}) {
     if (!glyphs->ok()) {
       std::cerr << "font_generator: 8x" << glyphs->glyph_height << ": " << glyphs->error << "\n";

@@ -1,10 +1,10 @@
-#include "devices/fonts/psf_font.h"
+#include "devices/font_generator/psf_font.h"
 
 #include <cstddef>
 
 #include "devices/fonts/utf8.h"
 
-namespace devices::fonts {
+namespace devices::font_generator {
 namespace {
 
 // Version 1: a four-byte header, 256 or 512 glyphs eight pixels wide, and an optional table of
@@ -79,7 +79,7 @@ std::optional<std::string> read_psf2_table(PsfFont& font, std::span<const std::u
         ++at;
         continue;
       }
-      const std::optional<char32_t> code_point = decode_utf8(table, at);
+      const std::optional<char32_t> code_point = fonts::decode_utf8(table, at);
       if (!code_point) return "the Unicode table holds a malformed UTF-8 character";
       if (!in_sequences) font.glyph_of_code_point.try_emplace(*code_point, glyph);
     }
@@ -148,4 +148,4 @@ PsfReadResult read_psf(std::span<const std::uint8_t> bytes) {
   return failed("not a PSF font (no version 1 or 2 mark)");
 }
 
-}  // namespace devices::fonts
+}  // namespace devices::font_generator

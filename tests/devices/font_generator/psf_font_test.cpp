@@ -1,5 +1,5 @@
 // Reading console fonts of both versions from small made-up files.
-#include "devices/fonts/psf_font.h"
+#include "devices/font_generator/psf_font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "font_bytes.h"
 
-namespace devices::fonts {
+namespace devices::font_generator {
 namespace {
 
 using test_fonts::psf1_bytes;
@@ -136,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BrokenFont>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace devices::fonts
+}  // namespace devices::font_generator

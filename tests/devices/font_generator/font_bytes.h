@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace devices::fonts::test_fonts {
+namespace devices::font_generator::test_fonts {
 
 // The 16-bit values of a version 1 table entry, without its closing separator.
 using Psf1Entry = std::vector<std::uint16_t>;
@@ -64,4 +64,4 @@ inline std::vector<std::uint8_t> psf2_bytes(int width, int height, int glyph_cou
   return bytes;
 }
 
-}  // namespace devices::fonts::test_fonts
+}  // namespace devices::font_generator::test_fonts

@@ -1,11 +1,11 @@
-#include "devices/fonts/code_page_layout.h"
+#include "devices/font_generator/code_page_layout.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "devices/fonts/cp437_unicode.h"
 
-namespace devices::fonts {
+namespace devices::font_generator {
 namespace {
 
 constexpr int question_mark = '?';
@@ -14,7 +14,7 @@ constexpr int question_mark = '?';
 // font's code points before the next font so that a character keeps one font's style.
 std::optional<std::span<const std::uint8_t>> find_glyph(std::span<const PsfFont> fonts, int code) {
   for (const PsfFont& font : fonts) {
-    for (char32_t code_point : cp437_unicode[code].code_points) {
+    for (char32_t code_point : fonts::cp437_unicode[code].code_points) {
       if (code_point == 0) break;
       auto found = font.glyph_of_code_point.find(code_point);
       if (found != font.glyph_of_code_point.end() && found->second < font.glyph_count) {
@@ -52,7 +52,7 @@ CodePageGlyphs lay_out_code_page(std::span<const PsfFont> fonts, int glyph_heigh
   const std::optional<std::span<const std::uint8_t>> fallback = find_glyph(fonts, question_mark);
   for (int code = 0; code < 256; ++code) {
     // Code 0 has no code point: the PC's font draws it blank, and so does the table.
-    if (cp437_unicode[code].code_points[0] == 0) continue;
+    if (fonts::cp437_unicode[code].code_points[0] == 0) continue;
     std::optional<std::span<const std::uint8_t>> glyph = find_glyph(fonts, code);
     if (!glyph) {
       result.missing_codes.push_back(code);
@@ -63,4 +63,4 @@ CodePageGlyphs lay_out_code_page(std::span<const PsfFont> fonts, int glyph_heigh
   return result;
 }
 
-}  // namespace devices::fonts
+}  // namespace devices::font_generator

@@ -1,5 +1,5 @@
 // Placing the glyphs of made-up fonts in code page 437 order.
-#include "devices/fonts/code_page_layout.h"
+#include "devices/font_generator/code_page_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "font_bytes.h"
 
-namespace devices::fonts {
+namespace devices::font_generator {
 namespace {
 
 using test_fonts::psf1_bytes;
@@ -107,4 +107,4 @@ TEST(CodePageLayout, RefusesFontsItCannotPlace) {
 }
 
 }  // namespace
-}  // namespace devices::fonts
+}  // namespace devices::font_generator
