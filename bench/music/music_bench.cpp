@@ -38,9 +38,9 @@ std::string long_tune() {
 
 class CountingConsumer : public music::ToneConsumer {
  public:
-  music::EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+  music::EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                     std::uint16_t units) override {
-    notes += kind == music::sounding_kind ? 1 : 0;
+    notes += kind == platform::ToneKind::sounding ? 1 : 0;
     units_total += units + frequency % 2;
     return music::EnqueueAnswer::accepted;
   }

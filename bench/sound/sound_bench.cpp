@@ -75,11 +75,11 @@ BENCHMARK(synthesise_one_second_of_music)->Unit(benchmark::kMicrosecond);
 void render_one_second_trace(benchmark::State& state) {
   const std::vector<Entry> entries = phrase();
   std::vector<machines::sim::ToneEvent> trace = {
-      {0, machines::sim::ToneEvent::Kind::start, 0, 0, 0}};
+      {0, machines::sim::ToneEvent::Kind::start, platform::ToneKind::silent_remainder, 0, 0}};
   platform::Cycles at = tick_cycle(1);
   for (std::size_t i = 0; at < platform::cycles_per_second; i = (i + 1) % entries.size()) {
-    trace.push_back(
-        {at, machines::sim::ToneEvent::Kind::tone, 1, entries[i].ticks, entries[i].divisor});
+    trace.push_back({at, machines::sim::ToneEvent::Kind::tone, platform::ToneKind::sounding,
+                     entries[i].ticks, entries[i].divisor});
     at += tick_cycle(entries[i].ticks);
   }
   for (auto _ : state) {

@@ -19,7 +19,7 @@
 namespace {
 
 struct Request {
-  std::uint8_t kind;
+  platform::ToneKind kind;
   std::uint16_t frequency;
   std::uint16_t units;
   friend bool operator==(const Request&, const Request&) = default;
@@ -30,7 +30,7 @@ struct Request {
 class Queue : public music::ToneConsumer {
  public:
   explicit Queue(std::optional<fuzz::Choices> refusals) : refusals_(refusals) {}
-  music::EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+  music::EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                     std::uint16_t units) override {
     if (refusals_ && !refused_last_ && refusals_->chance(3)) {
       refused_last_ = true;
@@ -72,9 +72,12 @@ Reading read(std::string_view text, const host::Variables& variables,
 
 void check_requests(const std::vector<Request>& requests) {
   for (const Request& request : requests) {
-    fuzz::check(request.kind <= 1, "a request is of kind 0 or 1");
+    fuzz::check(request.kind == platform::ToneKind::sounding ||
+                    request.kind == platform::ToneKind::silent_remainder,
+                "a request is of a kind a tone has");
     fuzz::check(request.units >= 1, "a request lasts a unit or more");
-    fuzz::check(request.kind == 1 || request.frequency == 0, "a silent remainder is silent");
+    fuzz::check(request.kind == platform::ToneKind::sounding || request.frequency == 0,
+                "a silent remainder is silent");
     fuzz::check(request.frequency == 0 || (request.frequency >= 65 && request.frequency <= 7902),
                 "a pitch lies between octave 0's C and octave 6's B");
   }

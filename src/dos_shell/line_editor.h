@@ -40,7 +40,7 @@ class LineEditor {
   EnteredLine read_from_standard_input();
   void start_line();
   KeyOutcome apply_key(std::uint8_t key);
-  bool take_break();
+  [[nodiscard]] bool take_break();
   void interrupt();
 
   platform::Machine& machine_;

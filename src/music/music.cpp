@@ -6,11 +6,11 @@
 
 namespace music {
 
-EnqueueAnswer Music::CallConsumer::enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+EnqueueAnswer Music::CallConsumer::enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                                 std::uint16_t units) {
   const EnqueueAnswer answer = player_.enqueue_tone(kind, frequency, units);
   if (answer != EnqueueAnswer::accepted) return answer;
-  if (kind == sounding_kind) note_queued_ = true;
+  if (kind == platform::ToneKind::sounding) note_queued_ = true;
   if (watcher_) watcher_->tone_queued(kind, frequency, units, settings_.tempo);
   return answer;
 }

@@ -51,7 +51,7 @@ class Music {
    public:
     CallConsumer(TonePlayer& player, const MusicSettings& settings, PlayWatcher* watcher)
         : player_(player), settings_(settings), watcher_(watcher) {}
-    EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+    EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                std::uint16_t units) override;
     bool note_queued() const { return note_queued_; }
 

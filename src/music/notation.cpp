@@ -18,7 +18,7 @@ namespace {
 // A rest is one sounding-kind request of silence for its whole length, whatever the
 // articulation, so it counts as a note in the queue.
 CommandResult queue_rest(ToneConsumer& consumer, std::uint16_t units) {
-  if (consumer.enqueue_tone(sounding_kind, 0, units) == EnqueueAnswer::full) {
+  if (consumer.enqueue_tone(platform::ToneKind::sounding, 0, units) == EnqueueAnswer::full) {
     return CommandResult::queue_full;
   }
   return CommandResult::done;
@@ -30,12 +30,13 @@ CommandResult queue_note(MusicSettings& settings, ToneConsumer& consumer, std::u
   // When only the remainder was refused last time, the sounding part is already queued and must
   // not be queued twice.
   if (!settings.pending_remainder &&
-      consumer.enqueue_tone(sounding_kind, frequency, parts.sounding_units) ==
+      consumer.enqueue_tone(platform::ToneKind::sounding, frequency, parts.sounding_units) ==
           EnqueueAnswer::full) {
     return CommandResult::queue_full;
   }
   if (parts.remainder_units > 0 &&
-      consumer.enqueue_tone(remainder_kind, 0, parts.remainder_units) == EnqueueAnswer::full) {
+      consumer.enqueue_tone(platform::ToneKind::silent_remainder, 0, parts.remainder_units) ==
+          EnqueueAnswer::full) {
     settings.pending_remainder = true;
     return CommandResult::queue_full;
   }

@@ -97,11 +97,11 @@ void NoteTranscript::play_begins() {
   calls_.emplace_back();
 }
 
-void NoteTranscript::tone_queued(std::uint8_t kind, std::uint16_t frequency, std::uint16_t units,
-                                 std::uint8_t tempo) {
+void NoteTranscript::tone_queued(platform::ToneKind kind, std::uint16_t frequency,
+                                 std::uint16_t units, std::uint8_t tempo) {
   if (calls_.empty()) calls_.emplace_back();
   std::vector<QueuedNote>& notes = calls_.back();
-  if (kind == sounding_kind) {
+  if (kind == platform::ToneKind::sounding) {
     notes.push_back({divisor_for_frequency(frequency), units, std::nullopt, tempo});
   } else if (!notes.empty()) {
     notes.back().remainder_units = units;

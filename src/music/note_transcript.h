@@ -16,9 +16,11 @@
 #pragma once
 
 #include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/machine.h"
 
 #include "music/play_watcher.h"
 
@@ -27,7 +29,7 @@ namespace music {
 class NoteTranscript : public PlayWatcher {
  public:
   void play_begins() override;
-  void tone_queued(std::uint8_t kind, std::uint16_t frequency, std::uint16_t units,
+  void tone_queued(platform::ToneKind kind, std::uint16_t frequency, std::uint16_t units,
                    std::uint8_t tempo) override;
 
   // Every call's line, each ended by a line feed.

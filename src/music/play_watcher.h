@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace music {
 
 class PlayWatcher {
@@ -15,7 +17,7 @@ class PlayWatcher {
   // or a rest, kind 0 for a note's silent remainder, `frequency` in hertz (0 for silence),
   // `units` in duration units, read at `tempo`. A request the full queue refused is told only
   // once it is taken.
-  virtual void tone_queued(std::uint8_t kind, std::uint16_t frequency, std::uint16_t units,
+  virtual void tone_queued(platform::ToneKind kind, std::uint16_t frequency, std::uint16_t units,
                            std::uint8_t tempo) = 0;
 };
 

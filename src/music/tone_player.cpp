@@ -30,14 +30,14 @@ TonePlayer::~TonePlayer() {
   if (state_.running) machine_.stop_ticks();
 }
 
-EnqueueAnswer TonePlayer::enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+EnqueueAnswer TonePlayer::enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                        std::uint16_t units) {
   {
     platform::TickGuard hold(machine_);
     if (queue_.full()) return EnqueueAnswer::full;
   }
   // The remainder of a note is silent whatever pitch it names.
-  const bool sounding = kind == sounding_kind;
+  const bool sounding = kind == platform::ToneKind::sounding;
   const ToneEntry entry{kind, ticks_for_units(units),
                         divisor_for_frequency(sounding ? frequency : 0)};
   platform::TickGuard hold(machine_);
@@ -88,7 +88,7 @@ bool TonePlayer::advance() {
     return true;
   }
   const ToneEntry entry = queue_.take();
-  if (entry.kind == sounding_kind) --state_.notes_waiting;
+  if (entry.kind == platform::ToneKind::sounding) --state_.notes_waiting;
   state_.ticks_left = entry.ticks;
   machine_.sound(entry.kind, entry.ticks, entry.divisor);
   return true;

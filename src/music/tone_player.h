@@ -45,7 +45,7 @@ class TonePlayer : public ToneConsumer {
   TonePlayer(const TonePlayer&) = delete;
   TonePlayer& operator=(const TonePlayer&) = delete;
 
-  EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+  EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                              std::uint16_t units) override;
   void start_tones();
   // Drops whatever is queued or sounding and switches the speaker off.

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace music {
 
 struct ToneEntry {
-  std::uint8_t kind = 0;  // 1 a note's sounding part or a rest, 0 a note's silent remainder
+  platform::ToneKind kind = platform::ToneKind::silent_remainder;
   std::uint16_t ticks = 0;
   std::uint16_t divisor = 0;  // the tone sounds at 1,193,180 / divisor hertz
 

@@ -52,6 +52,10 @@ enum class WaitEnd {
   deadline,
 };
 
+// What a tone is: a note's sounding part or a rest, which counts as a note, or a note's silent
+// remainder. The numbers are those the tone trace records.
+enum class ToneKind : std::uint8_t { silent_remainder = 0, sounding = 1 };
+
 // What the speaker is told besides the tones themselves.
 enum class SpeakerEvent {
   start,  // the player starts: the speaker switches on
@@ -133,7 +137,7 @@ class Machine {
   virtual void release_ticks() = 0;
 
   // The speaker, called only from the tick handler or with the tick held off.
-  virtual void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) = 0;
+  virtual void sound(ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) = 0;
   virtual void speaker(SpeakerEvent event) = 0;
 
   // Keyboard.
@@ -156,7 +160,7 @@ class Machine {
   virtual void write_stdout(std::string_view bytes) = 0;
   // One line of standard input without its line end, when standard input is not the console;
   // false at its end.
-  virtual bool read_stdin_line(std::string& line) = 0;
+  [[nodiscard]] virtual bool read_stdin_line(std::string& line) = 0;
   // Whether standard input, not being the console, has met its end: a read of it found nothing
   // more, or a child program was started on it with nothing left to read.
   virtual bool stdin_ended() const = 0;
@@ -170,7 +174,7 @@ class Machine {
                                    ProgramConsole& console) = 0;
 
   // Working memory the program takes from the system: the tone queue area and the fill queue.
-  bool acquire_memory(std::size_t bytes);
+  [[nodiscard]] bool acquire_memory(std::size_t bytes);
   void release_memory(std::size_t bytes);
   std::size_t free_memory() const { return memory_limit_ - memory_in_use_; }
 

@@ -10,7 +10,8 @@ namespace {
 std::vector<std::uint16_t> notes_of(const app::Simulation& simulation) {
   std::vector<std::uint16_t> divisors;
   for (const machines::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == machines::sim::ToneEvent::Kind::tone && tone.kind == 1) {
+    if (tone.event == machines::sim::ToneEvent::Kind::tone &&
+        tone.kind == platform::ToneKind::sounding) {
       divisors.push_back(tone.divisor);
     }
   }

@@ -53,7 +53,8 @@ TEST(ClockChecks, DateRequestThenTheCountdownOfTheDateEntered) {
   // The jingle: G G E A G E in octave 2, before the command ran.
   std::vector<std::uint16_t> divisors;
   for (const machines::sim::ToneEvent& tone : simulation.machine->tones()) {
-    if (tone.event == machines::sim::ToneEvent::Kind::tone && tone.kind == 1)
+    if (tone.event == machines::sim::ToneEvent::Kind::tone &&
+        tone.kind == platform::ToneKind::sounding)
       divisors.push_back(tone.divisor);
   }
   ASSERT_GE(divisors.size(), 6u);

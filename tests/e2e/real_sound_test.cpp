@@ -61,7 +61,8 @@ std::vector<std::size_t> onsets(std::span<const float> sound, std::size_t from) 
 }
 
 bool audible(const ToneEvent& event) {
-  return event.event == ToneEvent::Kind::tone && event.kind == 1 && event.divisor > 18;
+  return event.event == ToneEvent::Kind::tone && event.kind == platform::ToneKind::sounding &&
+         event.divisor > 18;
 }
 
 TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {

@@ -248,7 +248,7 @@ TEST(AnthemTable, OpensWithItsSettingsAndClosesOnTheSameLineTwice) {
 
 // What the interpreter asked for, request by request.
 struct ToneRequest {
-  std::uint8_t kind;
+  platform::ToneKind kind;
   std::uint16_t frequency;
   std::uint16_t units;
   friend bool operator==(const ToneRequest&, const ToneRequest&) = default;
@@ -256,7 +256,7 @@ struct ToneRequest {
 
 class RecordingConsumer : public music::ToneConsumer {
  public:
-  music::EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+  music::EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                                     std::uint16_t units) override {
     requests.push_back({kind, frequency, units});
     return music::EnqueueAnswer::accepted;
@@ -299,7 +299,7 @@ TEST(CarolTunes, EveryCarolReadsWithoutFailureAndKeepsToOctavesTwoToFour) {
     for (std::size_t index = 1; index < texts.size(); ++index) {
       EXPECT_FALSE(texts[index].empty()) << "text " << index;
       for (const ToneRequest& request : texts[index]) {
-        if (request.kind != music::sounding_kind || request.frequency == 0) continue;
+        if (request.kind != platform::ToneKind::sounding || request.frequency == 0) continue;
         ++notes;
         EXPECT_GE(request.frequency, lowest) << "text " << index;
         EXPECT_LE(request.frequency, highest) << "text " << index;
@@ -357,7 +357,7 @@ TEST(AnthemTune, ReadsWithoutFailureInItsOwnSettingsAndRange) {
   for (std::size_t row = 0; row < phrases.size(); ++row) {
     EXPECT_EQ(phrases[row].empty(), anthem_table[row].melody.empty()) << "row " << row + 1;
     for (const ToneRequest& request : phrases[row]) {
-      if (request.kind != music::sounding_kind || request.frequency == 0) continue;
+      if (request.kind != platform::ToneKind::sounding || request.frequency == 0) continue;
       EXPECT_GE(request.frequency, lowest) << "row " << row + 1;
       EXPECT_LE(request.frequency, highest) << "row " << row + 1;
     }
@@ -365,7 +365,7 @@ TEST(AnthemTune, ReadsWithoutFailureInItsOwnSettingsAndRange) {
   // The first phrase's settings: a quarter note at tempo 120 is 200 units, sounded for 175 of
   // them in normal articulation.
   const auto quarter = std::find_if(phrases[0].begin(), phrases[0].end(), [](const ToneRequest& r) {
-    return r.kind == music::sounding_kind && r.units == 175;
+    return r.kind == platform::ToneKind::sounding && r.units == 175;
   });
   EXPECT_NE(quarter, phrases[0].end());
 }

@@ -57,7 +57,7 @@ void expect_back_to_back(const std::vector<ToneEvent>& events) {
 platform::Cycles last_tick_of_note_before_last(const std::vector<ToneEvent>& events) {
   std::vector<ToneEvent> notes;
   for (const ToneEvent& tone : sounded(events)) {
-    if (tone.kind == 1) notes.push_back(tone);
+    if (tone.kind == sounds) notes.push_back(tone);
   }
   if (notes.size() < 2) {
     ADD_FAILURE() << "fewer than two notes sounded";
@@ -94,22 +94,22 @@ TEST_F(MusicTest, JingleSoundsItsEntriesFromTheFirstTickAfterTheStart) {
   const platform::Cycles returned_at = machine.cycles();
   run_until_silent();
   struct Tone {
-    std::uint8_t kind;
+    platform::ToneKind kind;
     std::uint16_t ticks;
     std::uint16_t divisor;
   };
   const Tone tones[] = {
-      {1, 85, 3043},  {0, 12, 18}, {1, 85, 3043},  {0, 12, 18},  // G G
-      {1, 85, 3615},  {0, 12, 18}, {1, 85, 2711},  {0, 12, 18},  // E A
-      {1, 174, 3043}, {0, 24, 18}, {1, 174, 3615}, {0, 24, 18},  // G E
+      {sounds, 85, 3043},  {silent, 12, 18}, {sounds, 85, 3043},  {silent, 12, 18},  // G G
+      {sounds, 85, 3615},  {silent, 12, 18}, {sounds, 85, 2711},  {silent, 12, 18},  // E A
+      {sounds, 174, 3043}, {silent, 24, 18}, {sounds, 174, 3615}, {silent, 24, 18},  // G E
   };
-  std::vector<ToneEvent> expected = {{0, Event::start, 0, 0, 0}};
+  std::vector<ToneEvent> expected = {{0, Event::start, silent, 0, 0}};
   platform::Cycles at = tick;  // the first tick after the start
   for (const Tone& tone : tones) {
     expected.push_back({at, Event::tone, tone.kind, tone.ticks, tone.divisor});
     at += tone.ticks * tick;
   }
-  expected.push_back({at, Event::end, 0, 0, 0});
+  expected.push_back({at, Event::end, silent, 0, 0});
   EXPECT_EQ(machine.tones(), expected);
   EXPECT_EQ(at - tick, 784 * tick);
   // play came back on the last tick of the second G, which starts on tick 389 and lasts 174.
@@ -120,13 +120,13 @@ TEST_F(MusicTest, JingleSoundsItsEntriesFromTheFirstTickAfterTheStart) {
 TEST_F(MusicTest, QuarterNoteAtTempo120SoundsAndThenFallsSilent) {
   music.play("C");
   EXPECT_EQ(machine.cycles(), 0);  // a single note returns at once
-  EXPECT_EQ(machine.tones(), (std::vector<ToneEvent>{{0, Event::start, 0, 0, 0}}));
+  EXPECT_EQ(machine.tones(), (std::vector<ToneEvent>{{0, Event::start, silent, 0, 0}}));
   run_until_silent();
   const std::vector<ToneEvent> expected = {
-      {0, Event::start, 0, 0, 0},
-      {tick, Event::tone, 1, 262, c4_divisor},
-      {263 * tick, Event::tone, 0, 37, 18},
-      {300 * tick, Event::end, 0, 0, 0},
+      {0, Event::start, silent, 0, 0},
+      {tick, Event::tone, sounds, 262, c4_divisor},
+      {263 * tick, Event::tone, silent, 37, 18},
+      {300 * tick, Event::end, silent, 0, 0},
   };
   EXPECT_EQ(machine.tones(), expected);
 }
@@ -136,7 +136,7 @@ TEST_F(MusicTest, LongPhraseStartsWhenTheQueueFillsAndReturnsAtItsLastNote) {
   music.play(phrase);
   const platform::Cycles returned_at = machine.cycles();
   EXPECT_GT(returned_at, 0);
-  EXPECT_EQ(machine.tones().front(), (ToneEvent{0, Event::start, 0, 0, 0}));
+  EXPECT_EQ(machine.tones().front(), (ToneEvent{0, Event::start, silent, 0, 0}));
   run_until_silent();
   EXPECT_EQ(sounded(machine.tones()).size(), 56u);
   expect_back_to_back(machine.tones());
@@ -163,7 +163,7 @@ TEST_F(MusicTest, RestKeepsTheSpeakerOnAtTheSilentDivisor) {
   run_until_silent();
   const std::vector<ToneEvent> tones = sounded(machine.tones());
   ASSERT_EQ(tones.size(), 5u);
-  EXPECT_EQ(tones[2].kind, 1);
+  EXPECT_EQ(tones[2].kind, sounds);
   EXPECT_EQ(tones[2].ticks, 300);
   EXPECT_EQ(tones[2].divisor, 18);
   EXPECT_EQ(tones[3].divisor, c4_divisor);
@@ -176,7 +176,7 @@ TEST_F(MusicTest, StopTonesCutsTheMusicOff) {
   const platform::Cycles stopped_at = machine.cycles();
   EXPECT_TRUE(machine.ticks_running());
   music.stop_tones();
-  EXPECT_EQ(machine.tones().back(), (ToneEvent{stopped_at, Event::cut, 0, 0, 0}));
+  EXPECT_EQ(machine.tones().back(), (ToneEvent{stopped_at, Event::cut, silent, 0, 0}));
   EXPECT_FALSE(machine.ticks_running());
   EXPECT_FALSE(music.tones_busy());
   EXPECT_TRUE(music.player().queue().empty());
@@ -229,7 +229,8 @@ TEST_F(MusicTest, BackgroundPlayReturnsOnceTheLastRequestIsQueued) {
   // Every note and every remainder sounded once, in turn, also those refused at first.
   const std::vector<ToneEvent> tones = sounded(machine.tones());
   ASSERT_EQ(tones.size(), 56u);
-  for (std::size_t n = 0; n < tones.size(); ++n) EXPECT_EQ(tones[n].kind, n % 2 == 0 ? 1 : 0);
+  for (std::size_t n = 0; n < tones.size(); ++n)
+    EXPECT_EQ(tones[n].kind, n % 2 == 0 ? sounds : silent);
   expect_back_to_back(machine.tones());
   music.play("MF");
   EXPECT_FALSE(music.settings().background);

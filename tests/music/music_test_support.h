@@ -19,16 +19,24 @@
 #include "music/notation.h"
 #include "music/tone_consumer.h"
 
+namespace music {
+
+// The two kinds of tone, as the tests' tables write them.
+inline constexpr platform::ToneKind sounds = platform::ToneKind::sounding;
+inline constexpr platform::ToneKind silent = platform::ToneKind::silent_remainder;
+
+}  // namespace music
+
 namespace music::testing {
 
 struct Request {
-  std::uint8_t kind = 0;
+  platform::ToneKind kind = platform::ToneKind::silent_remainder;
   std::uint16_t frequency = 0;
   std::uint16_t units = 0;
 
   friend bool operator==(const Request&, const Request&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Request& request) {
-    return out << "{kind " << int{request.kind} << ", " << request.frequency << " Hz, "
+    return out << "{kind " << static_cast<int>(request.kind) << ", " << request.frequency << " Hz, "
                << request.units << " units}";
   }
 };
@@ -37,7 +45,7 @@ using Requests = std::vector<Request>;
 
 class RecordingConsumer : public ToneConsumer {
  public:
-  EnqueueAnswer enqueue_tone(std::uint8_t kind, std::uint16_t frequency,
+  EnqueueAnswer enqueue_tone(platform::ToneKind kind, std::uint16_t frequency,
                              std::uint16_t units) override {
     if (requests.size() >= accept_limit) return EnqueueAnswer::full;
     requests.push_back({kind, frequency, units});

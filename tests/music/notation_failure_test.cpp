@@ -98,7 +98,8 @@ TEST(MusicNotationFailures, WhatCameBeforeTheFaultStays) {
   EXPECT_EQ(settings.octave, 2);
   EXPECT_EQ(settings.tempo, 120);
   EXPECT_EQ(consumer.requests,
-            (testing::Requests{{1, 262, 175}, {0, 0, 25}, {1, 294, 175}, {0, 0, 25}}));
+            (testing::Requests{
+                {sounds, 262, 175}, {silent, 0, 25}, {sounds, 294, 175}, {silent, 0, 25}}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr std::uint16_t d4 = 1175;
 constexpr std::uint16_t g_sharp4 = 1661;
 
 Requests normal_note(std::uint16_t hz, std::uint16_t sounding, std::uint16_t remainder) {
-  return {{1, hz, sounding}, {0, 0, remainder}};
+  return {{sounds, hz, sounding}, {silent, 0, remainder}};
 }
 
 Requests operator+(Requests first, const Requests& second) {
@@ -54,20 +54,20 @@ TEST(MusicNotation, RequestsFromTheStartingSettings) {
       {"C8;", normal_note(c4, 87, 12)},
       {"C;D", quarter_c + normal_note(d4, 175, 25)},
       {"C00004", quarter_c},  // five digits are allowed
-      {"P4", {{1, 0, 200}}},
-      {"MSP4", {{1, 0, 200}}},
-      {"MLP4", {{1, 0, 200}}},
-      {"P4.", {{1, 0, 300}}},
+      {"P4", {{sounds, 0, 200}}},
+      {"MSP4", {{sounds, 0, 200}}},
+      {"MLP4", {{sounds, 0, 200}}},
+      {"P4.", {{sounds, 0, 300}}},
       {"P0", {}},
       {"P0..", {}},
-      {"N0", {{1, 0, 200}}},
-      {"MSN0;8", {{1, 0, 100}}},
-      {"MSC", {{1, c4, 150}, {0, 0, 50}}},
-      {"MLC", {{1, c4, 200}}},
-      {"MLC.", {{1, c4, 300}}},
-      {"MLC..", {{1, c4, 350}}},
-      {"MLC...", {{1, c4, 375}}},
-      {"T240L3MLC.", {{1, c4, 199}}},
+      {"N0", {{sounds, 0, 200}}},
+      {"MSN0;8", {{sounds, 0, 100}}},
+      {"MSC", {{sounds, c4, 150}, {silent, 0, 50}}},
+      {"MLC", {{sounds, c4, 200}}},
+      {"MLC.", {{sounds, c4, 300}}},
+      {"MLC..", {{sounds, c4, 350}}},
+      {"MLC...", {{sounds, c4, 375}}},
+      {"T240L3MLC.", {{sounds, c4, 199}}},
       {"O6>C", normal_note(4186, 175, 25)},
       {"O0<C", normal_note(65, 175, 25)},
       {"A-", normal_note(g_sharp4, 175, 25)},
@@ -81,8 +81,8 @@ TEST(MusicNotation, RequestsFromTheStartingSettings) {
       {"N84", normal_note(7902, 175, 25)},
       {"T32C", normal_note(c4, 656, 93)},
       {"T255C", normal_note(c4, 82, 11)},
-      {"T255L64C", {{1, c4, 4}}},  // the remainder of 0 units is left out
-      {"T32L1MLC", {{1, c4, 3000}}},
+      {"T255L64C", {{sounds, c4, 4}}},  // the remainder of 0 units is left out
+      {"T32L1MLC", {{sounds, c4, 3000}}},
       {"T1 50C", normal_note(c4, 140, 20)},  // the blank inside the number is skipped
       {"T+150C", normal_note(c4, 140, 20)},
       {"T-+-150C", normal_note(c4, 140, 20)},  // two minus signs cancel

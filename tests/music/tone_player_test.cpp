@@ -71,21 +71,23 @@ class TonePlayerTest : public ::testing::Test {
 };
 
 TEST_F(TonePlayerTest, EnqueueConvertsAndCountsNotes) {
-  EXPECT_EQ(player.enqueue_tone(1, 440, 200), EnqueueAnswer::accepted);
-  EXPECT_EQ(player.enqueue_tone(0, 440, 25), EnqueueAnswer::accepted);  // a remainder is silent
-  EXPECT_EQ(player.enqueue_tone(0, 20, 25), EnqueueAnswer::accepted);   // whatever pitch it names
-  EXPECT_EQ(player.enqueue_tone(1, 0, 8), EnqueueAnswer::accepted);
+  EXPECT_EQ(player.enqueue_tone(sounds, 440, 200), EnqueueAnswer::accepted);
+  EXPECT_EQ(player.enqueue_tone(silent, 440, 25),
+            EnqueueAnswer::accepted);  // a remainder is silent
+  EXPECT_EQ(player.enqueue_tone(silent, 20, 25),
+            EnqueueAnswer::accepted);  // whatever pitch it names
+  EXPECT_EQ(player.enqueue_tone(sounds, 0, 8), EnqueueAnswer::accepted);
   ASSERT_EQ(player.queue().size(), 4u);
-  EXPECT_EQ(player.queue().at(0), (ToneEntry{1, 300, 2711}));
-  EXPECT_EQ(player.queue().at(1), (ToneEntry{0, 37, 18}));
-  EXPECT_EQ(player.queue().at(2), (ToneEntry{0, 37, 18}));
-  EXPECT_EQ(player.queue().at(3), (ToneEntry{1, 12, 18}));
+  EXPECT_EQ(player.queue().at(0), (ToneEntry{sounds, 300, 2711}));
+  EXPECT_EQ(player.queue().at(1), (ToneEntry{silent, 37, 18}));
+  EXPECT_EQ(player.queue().at(2), (ToneEntry{silent, 37, 18}));
+  EXPECT_EQ(player.queue().at(3), (ToneEntry{sounds, 12, 18}));
   EXPECT_EQ(player.state().notes_waiting, 2);
   EXPECT_TRUE(machine.tones().empty());  // nothing sounds before the player starts
 }
 
 TEST_F(TonePlayerTest, IllegalPitchIsNotQueued) {
-  EXPECT_EQ(testing::failure_of([&] { player.enqueue_tone(1, 36, 10); }),
+  EXPECT_EQ(testing::failure_of([&] { player.enqueue_tone(sounds, 36, 10); }),
             std::optional<std::uint16_t>(5));
   EXPECT_TRUE(player.queue().empty());
   EXPECT_EQ(player.state().notes_waiting, 0);
@@ -93,28 +95,28 @@ TEST_F(TonePlayerTest, IllegalPitchIsNotQueued) {
 
 TEST_F(TonePlayerTest, QueueTakes38EntriesAndRoomComesWithTheTick) {
   for (int n = 0; n < 38; ++n) {
-    ASSERT_EQ(player.enqueue_tone(1, 440, 10), EnqueueAnswer::accepted) << n;
+    ASSERT_EQ(player.enqueue_tone(sounds, 440, 10), EnqueueAnswer::accepted) << n;
   }
-  EXPECT_EQ(player.enqueue_tone(1, 440, 10), EnqueueAnswer::full);
+  EXPECT_EQ(player.enqueue_tone(sounds, 440, 10), EnqueueAnswer::full);
   EXPECT_EQ(player.state().notes_waiting, 38);
   player.start_tones();
   machine.wait(platform::no_deadline);  // the first tick takes the first entry
   EXPECT_EQ(player.queue().size(), 37u);
-  EXPECT_EQ(player.enqueue_tone(1, 440, 10), EnqueueAnswer::accepted);
-  EXPECT_EQ(player.enqueue_tone(1, 440, 10), EnqueueAnswer::full);
+  EXPECT_EQ(player.enqueue_tone(sounds, 440, 10), EnqueueAnswer::accepted);
+  EXPECT_EQ(player.enqueue_tone(sounds, 440, 10), EnqueueAnswer::full);
 }
 
 TEST_F(TonePlayerTest, EntriesSoundTheirTicksBackToBackThenThePlayerStopsItself) {
-  player.enqueue_tone(1, 440, 2);   // 3 ticks
-  player.enqueue_tone(0, 0, 1);     // 1 tick
-  player.enqueue_tone(1, 1760, 5);  // 7 ticks
+  player.enqueue_tone(sounds, 440, 2);   // 3 ticks
+  player.enqueue_tone(silent, 0, 1);     // 1 tick
+  player.enqueue_tone(sounds, 1760, 5);  // 7 ticks
   player.start_tones();
   player.start_tones();  // already running: nothing changes
   run_until_silent(machine);
   const std::vector<ToneEvent> expected = {
-      {0, Event::start, 0, 0, 0},        {1 * tick, Event::tone, 1, 3, 2711},
-      {4 * tick, Event::tone, 0, 1, 18}, {5 * tick, Event::tone, 1, 7, 677},
-      {12 * tick, Event::end, 0, 0, 0},
+      {0, Event::start, silent, 0, 0},        {1 * tick, Event::tone, sounds, 3, 2711},
+      {4 * tick, Event::tone, silent, 1, 18}, {5 * tick, Event::tone, sounds, 7, 677},
+      {12 * tick, Event::end, silent, 0, 0},
   };
   EXPECT_EQ(machine.tones(), expected);
   EXPECT_FALSE(player.state().running);
@@ -122,7 +124,7 @@ TEST_F(TonePlayerTest, EntriesSoundTheirTicksBackToBackThenThePlayerStopsItself)
 }
 
 TEST_F(TonePlayerTest, TickWakesTheWaiterOnlyWhenSomethingChanged) {
-  player.enqueue_tone(1, 440, 2);  // 3 ticks
+  player.enqueue_tone(sounds, 440, 2);  // 3 ticks
   player.start_tones();
   const bool expected[] = {
       true,   // the entry starts, making room
@@ -139,8 +141,8 @@ TEST_F(TonePlayerTest, TickWakesTheWaiterOnlyWhenSomethingChanged) {
 // The ticks after which tones_busy() answered false are counted, so that a caller who looks only
 // after several ticks ran at once still learns that the music came down to its last note.
 TEST_F(TonePlayerTest, TicksThatComeDownToTheLastNoteAreCounted) {
-  player.enqueue_tone(1, 440, 2);  // 3 ticks
-  player.enqueue_tone(1, 880, 1);  // 1 tick
+  player.enqueue_tone(sounds, 440, 2);  // 3 ticks
+  player.enqueue_tone(sounds, 880, 1);  // 1 tick
   player.start_tones();
   const bool come_down[] = {
       false,  // the first entry starts; the second waits
@@ -160,7 +162,7 @@ TEST_F(TonePlayerTest, TicksThatComeDownToTheLastNoteAreCounted) {
 // The ticks after one that only count the entry down, leaving it two or more to go, are quiet: a
 // machine may run them late, all together, since tones_busy() cannot tell them apart.
 TEST_F(TonePlayerTest, TicksThatOnlyCountDownAreAnnouncedQuiet) {
-  player.enqueue_tone(1, 440, 4);  // 6 ticks
+  player.enqueue_tone(sounds, 440, 4);  // 6 ticks
   player.start_tones();
   struct Tick {
     bool wake;
@@ -185,12 +187,12 @@ TEST_F(TonePlayerTest, TicksThatOnlyCountDownAreAnnouncedQuiet) {
 }
 
 TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
-  player.enqueue_tone(1, 440, 200);
-  player.enqueue_tone(0, 0, 25);
+  player.enqueue_tone(sounds, 440, 200);
+  player.enqueue_tone(silent, 0, 25);
   player.start_tones();
   machine.wait(platform::no_deadline);
   player.stop_tones();
-  EXPECT_EQ(machine.tones().back(), (ToneEvent{tick, Event::cut, 0, 0, 0}));
+  EXPECT_EQ(machine.tones().back(), (ToneEvent{tick, Event::cut, silent, 0, 0}));
   EXPECT_FALSE(machine.ticks_running());
   EXPECT_TRUE(player.queue().empty());
   EXPECT_EQ(player.state().ticks_left, 0);
@@ -202,8 +204,8 @@ TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
 }
 
 TEST_F(TonePlayerTest, StopBeforeStartDropsTheQueue) {
-  player.enqueue_tone(1, 440, 200);
-  player.enqueue_tone(1, 440, 200);
+  player.enqueue_tone(sounds, 440, 200);
+  player.enqueue_tone(sounds, 440, 200);
   EXPECT_TRUE(player.tones_busy());
   player.stop_tones();
   EXPECT_TRUE(player.queue().empty());
@@ -228,7 +230,7 @@ TEST(TonePlayer, BusyWhileEitherCounterHoldsABitAboveTheLowest) {
   for (const Case& c : cases) {
     SimulatedMachine machine(at_midnight());
     TonePlayer player(machine);
-    for (std::uint16_t units : c.entry_units) player.enqueue_tone(1, 440, units);
+    for (std::uint16_t units : c.entry_units) player.enqueue_tone(sounds, 440, units);
     player.start_tones();
     for (int n = 0; n < c.ticks; ++n) one_tick_wakes(machine);
     EXPECT_EQ(player.state().notes_waiting, c.notes_waiting) << c.entry_units.size();
@@ -242,7 +244,7 @@ TEST(TonePlayer, GoingAwayStopsTheTick) {
   SimulatedMachine machine(at_midnight());
   {
     TonePlayer player(machine);
-    player.enqueue_tone(1, 440, 200);
+    player.enqueue_tone(sounds, 440, 200);
     player.start_tones();
     EXPECT_TRUE(machine.ticks_running());
   }

@@ -8,8 +8,8 @@ namespace music {
 namespace {
 
 ToneEntry numbered(int n) {
-  return {static_cast<std::uint8_t>(n % 2), static_cast<std::uint16_t>(n),
-          static_cast<std::uint16_t>(1000 + n)};
+  return {n % 2 == 1 ? platform::ToneKind::sounding : platform::ToneKind::silent_remainder,
+          static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(1000 + n)};
 }
 
 TEST(ToneQueue, FullOnceMoreThan187BytesAreInUse) {

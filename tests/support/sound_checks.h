@@ -13,13 +13,13 @@ namespace devices::sound::testing {
 using machines::sim::ToneEvent;
 
 inline ToneEvent start_at(platform::Cycles cycle) {
-  return {cycle, ToneEvent::Kind::start, 0, 0, 0};
+  return {cycle, ToneEvent::Kind::start, platform::ToneKind::silent_remainder, 0, 0};
 }
 inline ToneEvent cut_at(platform::Cycles cycle) {
-  return {cycle, ToneEvent::Kind::cut, 0, 0, 0};
+  return {cycle, ToneEvent::Kind::cut, platform::ToneKind::silent_remainder, 0, 0};
 }
 inline ToneEvent tone_at(platform::Cycles cycle, std::uint16_t divisor) {
-  return {cycle, ToneEvent::Kind::tone, 1, 0, divisor};
+  return {cycle, ToneEvent::Kind::tone, platform::ToneKind::sounding, 0, divisor};
 }
 
 // The exact sample position of a cycle at a rate, as a real number.

@@ -120,8 +120,8 @@ std::string tone_trace_csv(const std::vector<ToneEvent>& tones) {
   for (const ToneEvent& tone : tones) {
     append(csv, std::to_string(tone.cycle), ",", event_names[static_cast<int>(tone.event)]);
     if (tone.event == ToneEvent::Kind::tone) {
-      append(csv, ",", std::to_string(tone.kind), ",", std::to_string(tone.ticks), ",",
-             std::to_string(tone.divisor), "\n");
+      append(csv, ",", std::to_string(static_cast<int>(tone.kind)), ",", std::to_string(tone.ticks),
+             ",", std::to_string(tone.divisor), "\n");
     } else {
       csv += ",,,\n";
     }

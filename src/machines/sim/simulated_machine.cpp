@@ -76,7 +76,7 @@ void SimulatedMachine::require_speaker_access() const {
                   "the speaker is touched only from the tick handler or with the tick held off");
 }
 
-void SimulatedMachine::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
+void SimulatedMachine::sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) {
   require_speaker_access();
   tones_.push_back({now_, ToneEvent::Kind::tone, kind, ticks, divisor});
 }
@@ -85,7 +85,8 @@ void SimulatedMachine::speaker(platform::SpeakerEvent event) {
   require_speaker_access();
   static constexpr ToneEvent::Kind kinds[] = {ToneEvent::Kind::start, ToneEvent::Kind::end,
                                               ToneEvent::Kind::cut};
-  tones_.push_back({now_, kinds[static_cast<int>(event)], 0, 0, 0});
+  tones_.push_back(
+      {now_, kinds[static_cast<int>(event)], platform::ToneKind::silent_remainder, 0, 0});
 }
 
 void SimulatedMachine::present(const platform::Frame& frame) {

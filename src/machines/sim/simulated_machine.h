@@ -46,7 +46,7 @@ struct ToneEvent {
   enum class Kind { start, tone, end, cut };
   platform::Cycles cycle = 0;
   Kind event = Kind::tone;
-  std::uint8_t kind = 0;  // the rest only for Kind::tone
+  platform::ToneKind kind = platform::ToneKind::silent_remainder;  // the rest only for Kind::tone
   std::uint16_t ticks = 0;
   std::uint16_t divisor = 0;
 
@@ -73,7 +73,7 @@ class SimulatedMachine : public platform::Machine {
   void release_ticks() override;
   // The speaker may be touched only from the tick handler or with the tick held off; anything
   // else fails an assertion.
-  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
+  void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(platform::SpeakerEvent event) override;
 
   platform::KeyboardBuffer& keyboard() override { return keyboard_; }
@@ -86,7 +86,7 @@ class SimulatedMachine : public platform::Machine {
   bool stdin_is_console() const override { return !config_.stdin_text.has_value(); }
   bool stdout_is_console() const override { return !config_.stdout_redirected; }
   void write_stdout(std::string_view bytes) override { stdout_.append(bytes); }
-  bool read_stdin_line(std::string& line) override;
+  [[nodiscard]] bool read_stdin_line(std::string& line) override;
   bool stdin_ended() const override { return stdin_ended_; }
 
   std::vector<std::string> environment() const override { return config_.environment; }

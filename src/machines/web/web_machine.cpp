@@ -14,7 +14,7 @@ WebMachine::WebMachine(Page& page, WebMachineOptions options)
       display_(page),
       stream_(page.sample_rate_hz()) {}
 
-void WebMachine::sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) {
+void WebMachine::sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) {
   stream_.set_divisor(now_, divisor);
 }
 

@@ -53,7 +53,7 @@ class WebMachine : public platform::Machine {
   // instructions: there is nothing to hold off.
   void hold_ticks() override {}
   void release_ticks() override {}
-  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
+  void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(platform::SpeakerEvent event) override;
 
   platform::KeyboardBuffer& keyboard() override { return keyboard_; }
@@ -68,7 +68,7 @@ class WebMachine : public platform::Machine {
   bool stdin_is_console() const override { return true; }
   bool stdout_is_console() const override { return true; }
   void write_stdout(std::string_view) override {}
-  bool read_stdin_line(std::string&) override { return false; }
+  [[nodiscard]] bool read_stdin_line(std::string&) override { return false; }
   bool stdin_ended() const override { return false; }
   std::vector<std::string> environment() const override { return {}; }
   // There are no programs to start in a page.

@@ -59,7 +59,7 @@ TEST(SimulatedMachine, FastTicksRunTheHandlerUntilItAsksToWake) {
 TEST(SimulatedMachine, TheSpeakerIsTouchedOnlyFromTheTickOrWithTheTickHeldOff) {
   using Touch = std::function<void(platform::Machine&)>;
   const Touch touches[] = {
-      [](platform::Machine& m) { m.sound(1, 10, 2711); },
+      [](platform::Machine& m) { m.sound(platform::ToneKind::sounding, 10, 2711); },
       [](platform::Machine& m) { m.speaker(platform::SpeakerEvent::start); },
       [](platform::Machine& m) { m.speaker(platform::SpeakerEvent::cut); },
   };

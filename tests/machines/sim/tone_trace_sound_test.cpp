@@ -24,7 +24,7 @@ constexpr int rate = 48'000;
 constexpr double amplitude = speaker_amplitude;
 
 struct Entry {
-  std::uint8_t kind;
+  platform::ToneKind kind;
   std::uint16_t ticks;
   std::uint16_t divisor;
 };
@@ -69,8 +69,10 @@ std::int64_t samples_before(platform::Cycles cycle) {
 }
 
 TEST(ToneTraceSound, SimulatedRunSoundsEachEntryAtItsPitchForItsTicks) {
-  const std::vector<Entry> entries = {{1, 300, 2711}, {0, 37, 18},    {1, 150, 677},
-                                      {1, 100, 18},   {1, 200, 2281}, {0, 20, 18}};
+  constexpr platform::ToneKind sounds = platform::ToneKind::sounding;
+  constexpr platform::ToneKind silent = platform::ToneKind::silent_remainder;
+  const std::vector<Entry> entries = {{sounds, 300, 2711}, {silent, 37, 18},    {sounds, 150, 677},
+                                      {sounds, 100, 18},   {sounds, 200, 2281}, {silent, 20, 18}};
   SimulatedMachine machine(SimConfig{});
   LittlePlayer player(machine, entries);
   machine.wait(platform::cycles_per_second / 10);

@@ -14,7 +14,7 @@ using devices::sound::tick_cycle;
 using sim::ToneEvent;
 
 ToneEvent at(platform::Cycles cycle, ToneEvent::Kind kind, std::uint16_t divisor = 0) {
-  return {cycle, kind, 1, 0, divisor};
+  return {cycle, kind, platform::ToneKind::sounding, 0, divisor};
 }
 
 // Two notes, a silence of `gap` seconds, and a third: the same trace through the stream and

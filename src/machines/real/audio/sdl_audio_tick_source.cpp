@@ -103,7 +103,7 @@ void SdlAudioTickSource::take_over(TicksHandedOver ticks) {
   event_cycle_ = devices::sound::tick_cycle(next_tick_);
   if (ticks.speaker_on) {
     speaker(platform::SpeakerEvent::start);
-    if (ticks.divisor != 0) sound(1, 0, ticks.divisor);
+    if (ticks.divisor != 0) sound(platform::ToneKind::sounding, 0, ticks.divisor);
   }
   if (!ticks.running) return;
   ticking_ =
@@ -116,7 +116,7 @@ void SdlAudioTickSource::stop() {
   running_ = false;
 }
 
-void SdlAudioTickSource::sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) {
+void SdlAudioTickSource::sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) {
   const std::lock_guard hold(tick_mutex_);
   const bool was_sounding = synth_->sounding();
   synth_->set_divisor(event_cycle_, divisor);

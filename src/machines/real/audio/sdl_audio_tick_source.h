@@ -56,7 +56,7 @@ class SdlAudioTickSource : public TickSource {
   void stop() override;
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
-  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
+  void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(platform::SpeakerEvent event) override;
   // Fades a tone that still sounds over a few milliseconds, lets the device take a buffer of the
   // silence after the last sound, and closes the device. When the sound died away earlier, it
@@ -75,7 +75,7 @@ class SdlAudioTickSource : public TickSource {
   };
 
   static void fill_callback(void* self, std::uint8_t* stream, int length_bytes);
-  bool open_device();
+  [[nodiscard]] bool open_device();
   void fill(float* out, int frames);
   void fade(float* samples, int count);
   // After a change to the synthesiser: marks where the sound stopped, if it just did.

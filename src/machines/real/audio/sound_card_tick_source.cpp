@@ -66,7 +66,8 @@ void SoundCardTickSource::stop() {
   timer_left_.running = false;
 }
 
-void SoundCardTickSource::sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) {
+void SoundCardTickSource::sound(platform::ToneKind kind, std::uint16_t ticks,
+                                std::uint16_t divisor) {
   const std::lock_guard hold(tick_mutex_);
   if (device_) {
     device_->sound(kind, ticks, divisor);

@@ -39,7 +39,7 @@ class SoundCardTickSource : public TickSource {
   void stop() override;
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
-  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override;
+  void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(platform::SpeakerEvent event) override;
   // Waits for a device still opening, then shuts down what drives the ticks.
   void shut_down() override;

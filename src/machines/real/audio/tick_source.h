@@ -21,7 +21,7 @@ class TickSource {
   virtual void hold() = 0;
   virtual void release() = 0;
   // Called from the handler or with the tick held off.
-  virtual void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) = 0;
+  virtual void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) = 0;
   virtual void speaker(platform::SpeakerEvent event) = 0;
   // Lets the last sound fade without a click; called once as the run ends.
   virtual void shut_down() = 0;

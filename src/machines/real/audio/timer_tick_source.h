@@ -38,7 +38,7 @@ class TimerTickSource : public TickSource {
   std::int64_t stop_and_take_due();
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
-  void sound(std::uint8_t, std::uint16_t, std::uint16_t) override {}
+  void sound(platform::ToneKind, std::uint16_t, std::uint16_t) override {}
   void speaker(platform::SpeakerEvent) override {}
   void shut_down() override { stop(); }
 

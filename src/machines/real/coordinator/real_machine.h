@@ -51,7 +51,7 @@ class RealMachine : public platform::Machine {
   void stop_ticks() override;
   void hold_ticks() override { tick_source_->hold(); }
   void release_ticks() override { tick_source_->release(); }
-  void sound(std::uint8_t kind, std::uint16_t ticks, std::uint16_t divisor) override {
+  void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override {
     tick_source_->sound(kind, ticks, divisor);
   }
   void speaker(platform::SpeakerEvent event) override { tick_source_->speaker(event); }
@@ -66,7 +66,7 @@ class RealMachine : public platform::Machine {
   bool stdin_is_console() const override { return stdin_is_console_; }
   bool stdout_is_console() const override { return stdout_is_console_; }
   void write_stdout(std::string_view bytes) override;
-  bool read_stdin_line(std::string& line) override;
+  [[nodiscard]] bool read_stdin_line(std::string& line) override;
   bool stdin_ended() const override { return stdin_lines_.ended(); }
 
   std::vector<std::string> environment() const override { return posix::process_environment(); }

@@ -18,7 +18,7 @@ class InputLines {
 
   // The next line without its line end (a carriage return before the line feed dropped too);
   // false at the end of the input.
-  bool read_line(std::string& line);
+  [[nodiscard]] bool read_line(std::string& line);
   // Whether a read met the end of the input, with every line before it handed out.
   bool ended() const { return end_read_ && buffer_.empty(); }
 

@@ -39,7 +39,7 @@ class TerminalSession {
 
   // Saves the modes, takes over the signals and switches to raw mode; false when `fd` is not a
   // terminal.
-  bool start();
+  [[nodiscard]] bool start();
 
   int fd() const { return fd_; }
   posix::TerminalSignals& signals() { return *signals_; }

@@ -71,7 +71,7 @@ class WindowDisplay : public console::Display {
   SDL_Window* window() const { return window_; }
 
  private:
-  bool create(const WindowSettings& settings, std::string& why_not);
+  [[nodiscard]] bool create(const WindowSettings& settings, std::string& why_not);
   void toggle_full_screen();
   // Sleeps in SDL for `timeout` at the most (without one, until an event comes), then handles
   // the events waiting.

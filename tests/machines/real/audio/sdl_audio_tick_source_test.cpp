@@ -199,7 +199,7 @@ ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
     source->speaker(platform::SpeakerEvent::start);
     source->start(
         [&] {
-          if (++ticks == 1) source->sound(1, 1'000, 2711);
+          if (++ticks == 1) source->sound(platform::ToneKind::sounding, 1'000, 2711);
           if (ticks < 200) return false;
           if (cut) source->speaker(platform::SpeakerEvent::cut);
           source->stop();

@@ -77,7 +77,7 @@ class Player {
     }
     ticks_left_ = entries_[next_].ticks;
     entry_start_ticks_.push_back(tick_threads_.size() - 1);
-    source_.sound(1, entries_[next_].ticks, entries_[next_].divisor);
+    source_.sound(platform::ToneKind::sounding, entries_[next_].ticks, entries_[next_].divisor);
     ++next_;
     return {false, quiet_after(ticks_left_)};
   }

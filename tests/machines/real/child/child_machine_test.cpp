@@ -14,7 +14,7 @@ class NoTicks : public audio::TickSource {
   void stop() override {}
   void hold() override {}
   void release() override {}
-  void sound(std::uint8_t, std::uint16_t, std::uint16_t) override {}
+  void sound(platform::ToneKind, std::uint16_t, std::uint16_t) override {}
   void speaker(platform::SpeakerEvent) override {}
   void shut_down() override {}
 };

@@ -46,7 +46,7 @@ class ManualTickSource : public audio::TickSource {
   }
   void hold() override { ++record_.holds; }
   void release() override { ++record_.releases; }
-  void sound(std::uint8_t, std::uint16_t, std::uint16_t divisor) override {
+  void sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) override {
     record_.divisors.push_back(divisor);
   }
   void speaker(platform::SpeakerEvent event) override { record_.speaker_events.push_back(event); }
@@ -140,7 +140,7 @@ TEST(RealMachine, SpeakerAndTickHoldGoToTheTickSource) {
     {
       platform::TickGuard guard(machine);
       machine.speaker(platform::SpeakerEvent::start);
-      machine.sound(0, 10, 2711);
+      machine.sound(platform::ToneKind::silent_remainder, 10, 2711);
       machine.speaker(platform::SpeakerEvent::cut);
     }
     EXPECT_EQ(record.holds, 1);
