@@ -56,6 +56,9 @@ platform::Cycles SimulatedMachine::next_clock_tick(platform::Cycles after) const
 }
 
 void SimulatedMachine::start_ticks(platform::TickHandler handler) {
+  // The first tick is the first one after this moment; a handler given while the ticks run
+  // takes the ticks on from where they stand.
+  if (!tick_handler_) ticks_run_to_ = now_;
   tick_handler_ = std::move(handler);
 }
 
@@ -129,21 +132,21 @@ platform::WaitEnd SimulatedMachine::wait_for_event(platform::Cycles deadline) {
   for (;;) {
     platform::Cycles key_at =
         next_key_ < pending_keys_.size() ? pending_keys_[next_key_].at : platform::no_deadline;
-    platform::Cycles tick_at = tick_handler_ ? clock_.next_fast_tick(now_) : platform::no_deadline;
+    // The next tick counts from the last one that ran, not from now: a key or a deadline that
+    // falls on a tick's cycle moves the clock there without running it.
+    platform::Cycles tick_at =
+        tick_handler_ ? clock_.next_fast_tick(ticks_run_to_) : platform::no_deadline;
     platform::Cycles next = std::min({key_at, tick_at, deadline});
     if (next == platform::no_deadline || next > max_cycles_) {
       now_ = std::max(now_, max_cycles_);
       throw Timeout{};
     }
     now_ = std::max(now_, next);
-    if (next == key_at) {
-      // Every key due by now arrives together.
-      while (next_key_ < pending_keys_.size() && pending_keys_[next_key_].at <= now_) {
-        keyboard_.press(pending_keys_[next_key_++].key);
-      }
-      return platform::WaitEnd::key_press;
-    }
+    // What falls on one cycle comes in a fixed order: the tick first, as the timer's interrupt
+    // comes before the keyboard's, then the keys; the key is not lost either way, it is met on
+    // the next turn, or by the next wait, at this same cycle.
     if (next == tick_at) {
+      ticks_run_to_ = tick_at;
       // The handler may stop the ticks itself, so it runs from a copy.
       platform::TickHandler handler = tick_handler_;
       bool look_again = false;
@@ -153,6 +156,13 @@ platform::WaitEnd SimulatedMachine::wait_for_event(platform::Cycles deadline) {
       }
       if (look_again) return platform::WaitEnd::tick;
       continue;
+    }
+    if (next == key_at) {
+      // Every key due by now arrives together.
+      while (next_key_ < pending_keys_.size() && pending_keys_[next_key_].at <= now_) {
+        keyboard_.press(pending_keys_[next_key_++].key);
+      }
+      return platform::WaitEnd::key_press;
     }
     return platform::WaitEnd::deadline;
   }

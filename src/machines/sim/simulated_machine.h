@@ -120,6 +120,7 @@ class SimulatedMachine : public platform::Machine {
   std::vector<PendingKey> pending_keys_;  // in time order
   std::size_t next_key_ = 0;
   platform::TickHandler tick_handler_;
+  platform::Cycles ticks_run_to_ = 0;  // the cycle of the last tick run, or where they started
   int tick_holds_ = 0;
   bool in_tick_handler_ = false;
   platform::KeyboardBuffer keyboard_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/assertion.h"
 
@@ -104,6 +105,34 @@ TEST(SimulatedMachine, ScriptedKeysArriveOnePerClockTick) {
   EXPECT_EQ(machine.wait(platform::no_deadline), platform::WaitEnd::key_press);
   EXPECT_EQ(machine.cycles(), first + platform::clock_tick_cycles);
   EXPECT_EQ(machine.keyboard().read_key(), 'b');
+}
+
+// Keys arrive on clock ticks, and every clock tick falls on a fast tick: the two meet at one
+// cycle whenever a key is typed while the ticks run.
+TEST(SimulatedMachine, AKeyOnATicksCycleLeavesTheTickItsTurn) {
+  SimConfig config = at({2026, 12, 20, 0, 0, 0, 0});
+  config.keys.push_back({0.0, *parse_key_script("xab")});  // at 0, 65,536 and 131,072
+  SimulatedMachine machine(config);
+  std::vector<platform::Cycles> ticks;
+  machine.start_ticks([&] {
+    ticks.push_back(machine.cycles());
+    return false;
+  });
+  // The first key comes with the ticks' start, before any tick is due.
+  EXPECT_EQ(machine.wait(platform::no_deadline), platform::WaitEnd::key_press);
+  EXPECT_TRUE(ticks.empty());
+  EXPECT_EQ(machine.wait(platform::no_deadline), platform::WaitEnd::key_press);
+  EXPECT_EQ(machine.cycles(), platform::clock_tick_cycles);
+  // The tick of the key's cycle has run, before the key.
+  ASSERT_EQ(ticks.size(), 32u);
+  EXPECT_EQ(ticks.back(), platform::clock_tick_cycles);
+  EXPECT_EQ(machine.wait(platform::no_deadline), platform::WaitEnd::key_press);
+  EXPECT_EQ(machine.wait(3 * platform::clock_tick_cycles), platform::WaitEnd::deadline);
+  // Every tick ran once, on its own cycle, none lost and none twice.
+  ASSERT_EQ(ticks.size(), 96u);
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    ASSERT_EQ(ticks[i], static_cast<platform::Cycles>(i + 1) * platform::fast_tick_cycles) << i;
+  }
 }
 
 TEST(SimulatedMachine, WaitingForWhatNeverComesTimesOut) {
