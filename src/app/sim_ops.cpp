@@ -12,7 +12,8 @@
 #include "greeting/clock_checks.h"
 #include "greeting/main_sequence.h"
 #include "host/random.h"
-#include "screen/strings.h"
+#include "host/rounding.h"
+#include "host/strings.h"
 
 namespace app {
 
@@ -113,7 +114,7 @@ const std::vector<OpEntry>& op_table() {
        [](greeting::System& s, const OpArguments&) { return Json(s.screen.cursor_column()); }},
       {"blank_string", false, 1, 1,
        [](greeting::System&, const OpArguments& a) {
-         return Json(screen::blank_string(*a.integer(0)));
+         return Json(host::blank_string(*a.integer(0)));
        }},
       {"set_screen_mode", false, 0, 4,
        [](greeting::System& s, const OpArguments& a) {

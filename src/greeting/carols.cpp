@@ -1,6 +1,7 @@
 #include "greeting/carols.h"
 
 #include "greeting/carol_table.h"
+#include "host/rounding.h"
 #include "host/run_end.h"
 
 namespace greeting {

@@ -1,23 +1,23 @@
 #include "greeting/clock_checks.h"
 
 #include "greeting/clock_check_texts.h"
-#include "screen/strings.h"
+#include "host/strings.h"
 
 namespace greeting {
 
 namespace {
 
 bool date_looks_unset(System& system) {
-  return screen::numeric_value(screen::middle_part(system.clock.date_string(), 7, 4)) <
+  return host::numeric_value(host::middle_part(system.clock.date_string(), 7, 4)) <
          first_plausible_year;
 }
 
 // Each comparison reads the clock afresh.
 bool time_looks_unset(System& system) {
   host::Clock& clock = system.clock;
-  return screen::compare_strings(screen::left_part(clock.time_string(), 2), "00") == 0 &&
-         screen::compare_strings(screen::middle_part(clock.time_string(), 4, 2), "00") == 0 &&
-         screen::compare_strings(screen::middle_part(clock.time_string(), 7, 2), "55") < 0;
+  return host::compare_strings(host::left_part(clock.time_string(), 2), "00") == 0 &&
+         host::compare_strings(host::middle_part(clock.time_string(), 4, 2), "00") == 0 &&
+         host::compare_strings(host::middle_part(clock.time_string(), 7, 2), "55") < 0;
 }
 
 }  // namespace

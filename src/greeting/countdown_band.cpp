@@ -1,7 +1,7 @@
 #include "greeting/countdown_band.h"
 
 #include "greeting/countdown_texts.h"
-#include "screen/strings.h"
+#include "host/strings.h"
 
 namespace greeting {
 
@@ -11,7 +11,7 @@ void open_countdown_band(screen::Screen& screen) {
 }
 
 void close_countdown_band(screen::Screen& screen) {
-  screen.print_text(screen::blank_string(countdown_band_end_column + 1 - screen.cursor_column()),
+  screen.print_text(host::blank_string(countdown_band_end_column + 1 - screen.cursor_column()),
                     true);
   screen.set_color(7, 1);
 }

@@ -6,7 +6,8 @@
 #include "greeting/countdown_band.h"
 #include "greeting/countdown_texts.h"
 #include "greeting/day_table.h"
-#include "screen/strings.h"
+#include "host/rounding.h"
+#include "host/strings.h"
 
 namespace greeting {
 
@@ -15,13 +16,12 @@ namespace {
 // The day of the month, read afresh from the clock's date string.
 std::int16_t day_of_month(System& system) {
   return host::round_to_integer(
-      screen::numeric_value(screen::middle_part(system.clock.date_string(), 4, 2)));
+      host::numeric_value(host::middle_part(system.clock.date_string(), 4, 2)));
 }
 
 bool date_begins_with(System& system, std::string_view prefix) {
   std::string date = system.clock.date_string();
-  return screen::compare_strings(screen::left_part(date, static_cast<int>(prefix.size())),
-                                 prefix) == 0;
+  return host::compare_strings(host::left_part(date, static_cast<int>(prefix.size())), prefix) == 0;
 }
 
 void print_countdown_text(System& system, std::int16_t day, std::int16_t days_left) {

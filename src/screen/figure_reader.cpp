@@ -1,6 +1,6 @@
 #include "screen/figure_reader.h"
 
-#include "host/random.h"
+#include "host/rounding.h"
 #include "host/run_end.h"
 #include "screen/graphics_coordinates.h"
 

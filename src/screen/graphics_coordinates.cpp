@@ -1,6 +1,6 @@
 #include "screen/graphics_coordinates.h"
 
-#include "host/random.h"
+#include "host/rounding.h"
 
 namespace screen {
 

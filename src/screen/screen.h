@@ -14,7 +14,6 @@
 #include "platform/frames.h"
 #include "platform/machine.h"
 #include "screen/graphics_screen.h"
-#include "screen/strings.h"
 #include "screen/teletype_console.h"
 #include "screen/text_screen.h"
 

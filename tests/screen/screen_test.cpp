@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "host/strings.h"
 #include "machines/sim/simulated_machine.h"
-#include "screen/strings.h"
 #include "text_test_support.h"
 
 namespace screen {
@@ -43,7 +43,7 @@ void countdown_line(Screen& screen) {
   screen.print_text("  Only");
   screen.print_integer(5);
   screen.print_text("days left until Christmas!!");
-  screen.print_text(blank_string(75 - screen.cursor_column()), true);
+  screen.print_text(host::blank_string(75 - screen.cursor_column()), true);
   screen.set_color(7, 1);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace host {
 
 inline constexpr std::size_t longest_string_bytes = 32'767;
 
@@ -28,4 +28,4 @@ std::string blank_string(int count);
 // A number beyond the range of a double is an "Overflow".
 double numeric_value(std::string_view text);
 
-}  // namespace screen
+}  // namespace host

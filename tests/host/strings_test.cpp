@@ -1,4 +1,4 @@
-#include "screen/strings.h"
+#include "host/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,17 @@
 #include <functional>
 #include <string>
 
-#include "text_test_support.h"
+#include "../support/run_end_support.h"
+#include "host/run_end.h"
 
-namespace screen {
+namespace host {
 namespace {
 
-using testing::failure_of;
-using testing::illegal_function_call;
+using support::failure_of;
 
-constexpr std::optional<std::uint16_t> out_of_string_space = host::failure::out_of_string_space;
+constexpr std::optional<std::uint16_t> illegal_function_call = failure::illegal_function_call;
+
+constexpr std::optional<std::uint16_t> out_of_string_space = failure::out_of_string_space;
 
 std::string_view order_name(std::strong_ordering order) {
   if (order < 0) return "less";
@@ -157,4 +159,4 @@ TEST(NumericValue, ANumberBeyondTheRangeOfADoubleOverflows) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace host

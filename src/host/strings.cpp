@@ -1,11 +1,11 @@
-#include "screen/strings.h"
+#include "host/strings.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "host/run_end.h"
 
-namespace screen {
+namespace host {
 
 namespace {
 
@@ -108,4 +108,4 @@ double numeric_value(std::string_view text) {
   return value;
 }
 
-}  // namespace screen
+}  // namespace host
