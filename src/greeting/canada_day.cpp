@@ -1,7 +1,7 @@
 #include "greeting/canada_day.h"
 
 #include "greeting/anthem_table.h"
-#include "greeting/leaf_figure.h"
+#include "greeting/canada_day_layout.h"
 
 namespace greeting {
 
@@ -10,20 +10,20 @@ namespace {
 void draw_flag(screen::Screen& screen) {
   for (const FlagBand& band : flag_bands) {
     screen.fill_box(flag_x + band.x1_offset, flag_y + band.y1_offset, flag_x + band.x2_offset,
-                    flag_y + band.y2_offset, band.attribute, solid_style);
+                    flag_y + band.y2_offset, band.attribute, screen::solid_style);
   }
   screen.plot_point(flag_x + leaf_start_x_offset, flag_y + leaf_start_y_offset, flag_red);
   for (std::string_view text : leaf_outline) screen.draw_figure(text);
   screen.paint_region(flag_x + leaf_fill_x_offset, flag_y + leaf_fill_y_offset, flag_red,
-                      border_same_as_paint);
+                      screen::border_same_as_paint);
 }
 
 }  // namespace
 
 void draw_canada_day_picture(screen::Screen& screen) {
-  screen.set_screen_mode(graphics_mode, with_colour);
-  screen.set_color(background_dark_grey, palette_green_red_brown);
-  screen.remap_palette(flag_white, light_grey);
+  screen.set_screen_mode(screen::graphics_mode, screen::colour_on);
+  screen.set_color(picture_background, screen::palette_green_red_brown);
+  screen.remap_palette(flag_white, flag_white_colour);
   screen.locate(greeting_row, greeting_column);
   screen.print_text(canada_day_greeting, true);
   draw_flag(screen);
@@ -43,7 +43,7 @@ void show_canada_day(System& system) {
   for (const AnthemRow& line : anthem_table) system.music.play(line.melody);
   system.clock.pause(1);
 
-  screen.set_screen_mode(text_mode);
+  screen.set_screen_mode(screen::text_mode);
   screen.set_color(after_foreground, after_background, after_border);
 }
 

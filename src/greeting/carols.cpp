@@ -41,7 +41,7 @@ void play_random_carol(System& system) {
 
 void end_after_carol(System& system) {
   system.clock.pause(1);
-  system.screen.set_screen_mode(0);
+  system.screen.set_screen_mode(screen::text_mode);
   system.screen.clear();
   host::end_run();
 }

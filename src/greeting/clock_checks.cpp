@@ -28,16 +28,16 @@ void check_date(System& system) {
     // The first request clears in the colours of the main sequence, a repeated one in those the
     // request left behind.
     screen.clear();
-    screen.set_color(30, 4, 4);
+    screen.set_color(colour::blinking(colour::yellow), colour::red, colour::red);
     screen.locate(10, 10);
     screen.print_text(date_request_text, true);
     system.music.play(request_jingle);
     system.clock.pause(1);
-    screen.set_color(15, 4, 4);
+    screen.set_color(colour::bright_white, colour::red, colour::red);
     screen.locate(12, 1);
     system.shell.run_command("DATE");
     screen.locate(16, 10);
-    screen.set_color(14, 4, 4);
+    screen.set_color(colour::yellow, colour::red, colour::red);
     screen.print_text(date_thanks_first, true);
     screen.locate(17, 10);
     screen.print_text(date_thanks_second, true);
@@ -49,17 +49,17 @@ void check_time(System& system) {
   screen::Screen& screen = system.screen;
   while (time_looks_unset(system)) {
     // Unlike the date request, the colours come before the clearing: the whole screen is green.
-    screen.set_color(31, 2, 2);
+    screen.set_color(colour::blinking(colour::bright_white), colour::green, colour::green);
     screen.clear();
     screen.locate(10, 10);
     screen.print_text(time_request_text, true);
     system.music.play(request_jingle);
     system.clock.pause(1);
     // The command's output begins right under the request, where the cursor stands.
-    screen.set_color(0, 2, 2);
+    screen.set_color(colour::black, colour::green, colour::green);
     system.shell.run_command("TIME");
     screen.locate(16, 10);
-    screen.set_color(15, 2, 2);
+    screen.set_color(colour::bright_white, colour::green, colour::green);
     screen.print_text(time_thanks_first, true);
     screen.locate(17, 10);
     screen.print_text(time_thanks_second, true);

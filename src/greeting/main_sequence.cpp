@@ -49,7 +49,7 @@ void print_countdown_text(System& system, std::int16_t day, std::int16_t days_le
 void run_greeting(System& system) {
   screen::Screen& screen = system.screen;
 
-  screen.set_color(7, 1, 3);
+  screen.set_color(colour::light_grey, colour::blue, colour::cyan);
   screen.clear();
   check_date(system);
   check_time(system);

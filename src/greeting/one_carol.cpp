@@ -8,7 +8,7 @@ namespace greeting {
 
 void play_one_carol(System& system, int number) {
   screen::Screen& screen = system.screen;
-  screen.set_color(7, 1, 3);
+  screen.set_color(colour::light_grey, colour::blue, colour::cyan);
   screen.clear();
   // Checked before the title, which only a carol's number has.
   check_carol_number(number);

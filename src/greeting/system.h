@@ -18,6 +18,9 @@
 
 namespace greeting {
 
+// The colour numbers the greeting's screens are set in.
+namespace colour = screen::colour;
+
 // How a run came out.
 struct RunOutcome {
   bool ended = false;  // false: the body returned without ending the run

@@ -11,13 +11,8 @@ namespace screen {
 namespace {
 
 constexpr int largest_argument = 255;
-constexpr int text_mode_number = 0;
-constexpr int graphics_mode_number = 1;
 constexpr int highest_mode_number = 2;
 constexpr int highest_cursor_line = 31;
-constexpr int solid_style = -1;
-constexpr int border_same_as_paint = -1;
-constexpr std::int32_t colour_unchanged = -1;
 
 TextDisplayMode found_mode(const platform::TextModeFound& found) {
   return {found.width <= 40 ? 40 : 80, found.colour};
@@ -169,10 +164,10 @@ void Screen::set_screen_mode(std::optional<int> mode, std::optional<int> colour_
   const int chosen = mode.value_or(static_cast<int>(mode_));
   if (chosen > highest_mode_number) illegal_function_call();
   switch (chosen) {
-    case text_mode_number:
+    case text_mode:
       select_text(colour_switch, active_page, visual_page);
       break;
-    case graphics_mode_number:
+    case graphics_mode:
       select_graphics(colour_switch, active_page, visual_page);
       break;
     // The 640 by 200 screen of mode 2 is not offered; it is refused and nothing changes.

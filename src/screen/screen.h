@@ -23,6 +23,49 @@ namespace screen {
 // it, so a mode added here shows each place that has to learn it.
 enum class ScreenMode { text = 0, graphics = 1 };
 
+// The mode numbers set_screen_mode takes: the text screen and the graphics screen.
+inline constexpr int text_mode = static_cast<int>(ScreenMode::text);
+inline constexpr int graphics_mode = static_cast<int>(ScreenMode::graphics);
+
+// The sixteen colour numbers, the same in text and in graphics mode.
+namespace colour {
+inline constexpr int black = 0;
+inline constexpr int blue = 1;
+inline constexpr int green = 2;
+inline constexpr int cyan = 3;
+inline constexpr int red = 4;
+inline constexpr int magenta = 5;
+inline constexpr int brown = 6;
+inline constexpr int light_grey = 7;
+inline constexpr int dark_grey = 8;
+inline constexpr int light_blue = 9;
+inline constexpr int light_green = 10;
+inline constexpr int light_cyan = 11;
+inline constexpr int light_red = 12;
+inline constexpr int light_magenta = 13;
+inline constexpr int yellow = 14;
+inline constexpr int bright_white = 15;
+
+// In text mode a foreground of 16 to 31 is the blinking form of colour 0 to 15.
+constexpr int blinking(int colour_number) {
+  return colour_number + 16;
+}
+}  // namespace colour
+
+// The graphics screen's two fixed palettes, as set_color's second value in graphics mode names
+// them: attributes 1 to 3 green, red and brown, or cyan, magenta and white.
+inline constexpr int palette_green_red_brown = 0;
+inline constexpr int palette_cyan_magenta_white = 1;
+
+// The colour switch of set_screen_mode that keeps the graphics screen in colour.
+inline constexpr int colour_on = 0;
+
+// The values that stand for "the usual one" where an argument is a number: the line style of a
+// solid box, a fill's border that is its paint, and a remapping that changes nothing.
+inline constexpr int solid_style = -1;
+inline constexpr int border_same_as_paint = -1;
+inline constexpr std::int32_t colour_unchanged = -1;
+
 class Screen : public platform::FrameSource {
  public:
   // The variables are what the figure notation's X command and "=" numbers refer to.

@@ -9,7 +9,7 @@
 #include "devices/fonts/fonts.h"
 #include "greeting/anthem_table.h"
 #include "greeting/canada_day.h"
-#include "greeting/leaf_figure.h"
+#include "greeting/canada_day_layout.h"
 #include "host/variables.h"
 #include "machines/sim/simulated_machine.h"
 #include "platform/frames.h"
@@ -39,7 +39,7 @@ inline void draw_flag(screen::GraphicsScreen& screen) {
   for (const greeting::FlagBand& band : greeting::flag_bands) {
     screen.fill_box(greeting::flag_x + band.x1_offset, greeting::flag_y + band.y1_offset,
                     greeting::flag_x + band.x2_offset, greeting::flag_y + band.y2_offset,
-                    band.attribute, greeting::solid_style);
+                    band.attribute, screen::solid_style);
   }
   screen.plot_point(greeting::flag_x + greeting::leaf_start_x_offset,
                     greeting::flag_y + greeting::leaf_start_y_offset, greeting::flag_red);
@@ -48,7 +48,7 @@ inline void draw_flag(screen::GraphicsScreen& screen) {
   }
   screen::paint_region(screen, machine, greeting::flag_x + greeting::leaf_fill_x_offset,
                        greeting::flag_y + greeting::leaf_fill_y_offset, greeting::flag_red,
-                       greeting::border_same_as_paint);
+                       screen::border_same_as_paint);
 }
 
 // The whole screen as it stands once the lyrics are printed and the music starts, drawn by the

@@ -1,10 +1,13 @@
-// The Canada Day picture: the flag's three bands and its maple leaf, every coordinate an offset
-// from one reference point, the leaf outline in the figure notation, and the texts' places on the
-// graphics screen's 40 by 25 character grid.
+// The Canada Day screen's layout: the graphics screen's colours, the flag's three bands and its
+// maple leaf, every coordinate an offset from one reference point, the leaf outline in the figure
+// notation, the texts' places on the graphics screen's 40 by 25 character grid, and the colours
+// of the text screen that follows.
 #pragma once
 
 #include <array>
 #include <string_view>
+
+#include "screen/screen.h"
 
 namespace greeting {
 
@@ -29,9 +32,6 @@ inline constexpr std::array<FlagBand, 3> flag_bands = {{
     {91, -60, 120, 0, flag_red},
 }};
 
-// The line style of a solid box.
-inline constexpr int solid_style = -1;
-
 // The leaf starts at the foot of its stem, (157, 83); the point set there in red also makes red
 // the attribute the outline is drawn in, for the figure texts carry no colour of their own.
 inline constexpr float leaf_start_x_offset = 59;
@@ -46,11 +46,9 @@ inline constexpr std::array<std::string_view, 3> leaf_outline = {
     "M+2,+4M+5,-3M-2,+6M+4,+2M-10,+8M+3,+5M-14,-4D15",
 };
 
-// The fill starts inside the leaf at (158, 60) and stops at the red outline: a border of -1 is
-// the paint attribute itself.
+// The fill starts inside the leaf at (158, 60) and stops at the red outline, its paint.
 inline constexpr float leaf_fill_x_offset = 60;
 inline constexpr float leaf_fill_y_offset = -30;
-inline constexpr int border_same_as_paint = -1;
 
 // The greeting above the flag, and the anthem's lines below it: line i at row 12 + i.
 inline constexpr std::string_view canada_day_greeting = "Happy Canada Day";
@@ -59,18 +57,14 @@ inline constexpr int greeting_column = 13;
 inline constexpr int lyrics_row_before_first = 12;
 inline constexpr int lyrics_column = 2;
 
-// The graphics screen, its background and border, and its palette: attribute 0 dark grey,
-// 1 green, 2 red, and 3 remapped from brown to light grey for the white of the flag and the text.
-inline constexpr int graphics_mode = 1;
-inline constexpr int text_mode = 0;
-inline constexpr int with_colour = 0;
-inline constexpr int background_dark_grey = 8;
-inline constexpr int palette_green_red_brown = 0;
-inline constexpr int light_grey = 7;
+// The graphics screen's background and border dark grey, and its palette: attribute 1 green,
+// 2 red, and 3 remapped from brown to light grey for the white of the flag and the text.
+inline constexpr int picture_background = screen::colour::dark_grey;
+inline constexpr int flag_white_colour = screen::colour::light_grey;
 
 // The text screen after the picture: light grey on blue for what follows, border red.
-inline constexpr int after_foreground = 7;
-inline constexpr int after_background = 1;
-inline constexpr int after_border = 4;
+inline constexpr int after_foreground = screen::colour::light_grey;
+inline constexpr int after_background = screen::colour::blue;
+inline constexpr int after_border = screen::colour::red;
 
 }  // namespace greeting
