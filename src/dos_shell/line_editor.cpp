@@ -22,6 +22,20 @@ bool is_printable(std::uint8_t key) {
   return key >= 32 && key != delete_key && key != 255;
 }
 
+// Marks the keyboard as read for a line for as long as it lives, however the reading ends.
+class LineWanted {
+ public:
+  explicit LineWanted(platform::KeyboardBuffer& keyboard) : keyboard_(keyboard) {
+    keyboard_.set_line_wanted(true);
+  }
+  ~LineWanted() { keyboard_.set_line_wanted(false); }
+  LineWanted(const LineWanted&) = delete;
+  LineWanted& operator=(const LineWanted&) = delete;
+
+ private:
+  platform::KeyboardBuffer& keyboard_;
+};
+
 }  // namespace
 
 LineEditor::LineEditor(platform::Machine& machine, platform::ProgramConsole& console)
@@ -43,6 +57,7 @@ void LineEditor::start_line() {
 
 EnteredLine LineEditor::read_from_keyboard() {
   platform::KeyboardBuffer& keyboard = machine_.keyboard();
+  const LineWanted wanted(keyboard);
   for (;;) {
     if (take_break()) return {std::move(text_), LineEnding::interrupted};
     std::optional<std::uint8_t> key = keyboard.read_key();

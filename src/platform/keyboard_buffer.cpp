@@ -77,6 +77,16 @@ void KeyboardBuffer::on_press(std::function<void()> notify) {
   notify_ = std::move(notify);
 }
 
+void KeyboardBuffer::set_line_wanted(bool wanted) {
+  std::lock_guard lock(mutex_);
+  line_wanted_ = wanted;
+}
+
+bool KeyboardBuffer::line_wanted() const {
+  std::lock_guard lock(mutex_);
+  return line_wanted_;
+}
+
 void KeyboardBuffer::notify_press() {
   std::function<void()> notify;
   {

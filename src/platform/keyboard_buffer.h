@@ -59,6 +59,12 @@ class KeyboardBuffer {
   // Called after every press, outside the lock, so that a waiting machine can wake.
   void on_press(std::function<void()> notify);
 
+  // Whether the program is reading a typed line from the keyboard now (the command processor's
+  // line editor, at the DATE and TIME requests): a machine whose users may have no keyboard of
+  // their own, such as a phone's web page, brings one up meanwhile.
+  void set_line_wanted(bool wanted);
+  bool line_wanted() const;
+
  private:
   void notify_press();
 
@@ -66,6 +72,7 @@ class KeyboardBuffer {
   std::deque<std::uint8_t> characters_;
   std::uint64_t presses_ = 0;
   bool break_pending_ = false;
+  bool line_wanted_ = false;
   std::function<void()> notify_;
 };
 

@@ -104,6 +104,43 @@ TEST(LineEditing, ALineNeverRunsPastTheEndOfItsRow) {
   EXPECT_EQ(console.row_text(4), "Bad command or file name");
 }
 
+// A console that notes, for each byte written, whether the keyboard was being read for a line.
+class WatchingConsole : public GridConsole {
+ public:
+  explicit WatchingConsole(const platform::KeyboardBuffer& keyboard) : keyboard_(keyboard) {}
+  void teletype(std::uint8_t byte) override {
+    written.push_back({byte, keyboard_.line_wanted()});
+    GridConsole::teletype(byte);
+  }
+  std::vector<std::pair<std::uint8_t, bool>> written;
+
+ private:
+  const platform::KeyboardBuffer& keyboard_;
+};
+
+TEST(LineEditing, TheKeyboardIsMarkedAsReadForALineWhileTheLineIsTypedAndNoLonger) {
+  const std::string cases[] = {"1{enter}1-2-90{enter}", "1{break}"};
+  for (const std::string& keys : cases) {
+    SCOPED_TRACE(keys);
+    SimulatedMachine machine(typing(unset_clock, keys));
+    WatchingConsole console(machine.keyboard());
+    run_command_processor(machine, "/C DATE", console);
+
+    // The prompt is written before the line is read, its echo while it is, and what follows
+    // (the request again, or "^C") after it.
+    std::string during;
+    bool prompt_before = false;
+    for (const auto& [byte, wanted] : console.written) {
+      if (wanted) during.push_back(static_cast<char>(byte));
+      if (!wanted && byte == ':' && during.empty()) prompt_before = true;
+    }
+    EXPECT_TRUE(prompt_before);
+    EXPECT_EQ(during.substr(0, 1), "1");
+    EXPECT_EQ(during.find("Enter"), std::string::npos);
+    EXPECT_FALSE(machine.keyboard().line_wanted());
+  }
+}
+
 TEST(LineEditing, BreakEndsTheCommandAndKeepsTheClock) {
   const std::string cases[] = {"12-2{break}", "12-2\x03"};
   for (const std::string& keys : cases) {

@@ -1,17 +1,12 @@
-// Characters of the PC's code page 437 as the terminal shows them, in UTF-8. Typed characters
-// come back to the code page through fonts/code_page_lookup.h.
+// Characters of the PC's code page 437 as the terminal shows them, in UTF-8: the devices' own
+// conversion (devices/fonts/code_page_text.h), named in the console's namespace.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "devices/fonts/code_page_text.h"
 
 namespace machines::real::console {
 
-// Appends the UTF-8 form of code page character `code`. Code 0 and the no-break space 255 go out
-// as a plain blank, which every terminal shows the same way.
-void append_code_page_character(std::string& out, std::uint8_t code);
-
-// Appends the UTF-8 encoding of a code point.
-void append_utf8(std::string& out, char32_t code_point);
+using devices::fonts::append_code_page_character;
+using devices::fonts::append_utf8;
 
 }  // namespace machines::real::console

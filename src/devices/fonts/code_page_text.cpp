@@ -1,8 +1,8 @@
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 
 #include "devices/fonts/cp437_unicode.h"
 
-namespace machines::real::console {
+namespace devices::fonts {
 
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {
@@ -31,7 +31,7 @@ void append_code_page_character(std::string& out, std::uint8_t code) {
     out.push_back(static_cast<char>(code));
     return;
   }
-  append_utf8(out, devices::fonts::cp437_unicode[code].code_points[0]);
+  append_utf8(out, cp437_unicode[code].code_points[0]);
 }
 
-}  // namespace machines::real::console
+}  // namespace devices::fonts
