@@ -1,6 +1,7 @@
 #include "app/clock_texts.h"
 
 #include <charconv>
+#include <optional>
 
 #include "dos_shell/clock_entry.h"
 #include "platform/calendar.h"
@@ -23,6 +24,16 @@ bool parse_date(const std::string& text, platform::LocalTime& time) {
     return false;
   }
   time = dos_shell::with_date(time, {year, month, day});
+  return true;
+}
+
+// Sets the day of `clock` to a date as DATE takes it (MM-DD-YYYY, or with "/" or "." between, or
+// with a two-digit year), or to MM-DD in the year `clock` reads; false when the text is neither.
+bool set_start_date(const std::string& text, platform::LocalTime& clock) {
+  std::optional<platform::CivilDate> date = dos_shell::parse_date_entry(text);
+  if (!date) date = dos_shell::parse_date_entry(text + "-" + std::to_string(clock.year));
+  if (!date) return false;
+  clock = dos_shell::with_date(clock, *date);
   return true;
 }
 

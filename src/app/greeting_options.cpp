@@ -1,5 +1,7 @@
 #include "app/greeting_options.h"
 
+#include "app/clock_texts.h"
+
 #include <CLI/CLI.hpp>
 
 #include "dos_shell/clock_entry.h"
@@ -27,16 +29,6 @@ class HelpFormatter : public CLI::Formatter {
     return option->get_type_name().empty() ? "" : " " + option->get_type_name();
   }
 };
-
-// Sets the day of `clock` to a date as DATE takes it (MM-DD-YYYY, or with "/" or "." between, or
-// with a two-digit year), or to MM-DD in the year `clock` reads; false when the text is neither.
-bool set_date(const std::string& text, platform::LocalTime& clock) {
-  std::optional<platform::CivilDate> date = dos_shell::parse_date_entry(text);
-  if (!date) date = dos_shell::parse_date_entry(text + "-" + std::to_string(clock.year));
-  if (!date) return false;
-  clock = dos_shell::with_date(clock, *date);
-  return true;
-}
 
 // Sets the time of day of `clock` as TIME takes it: the parts left out are 0.
 bool set_time(const std::string& text, platform::LocalTime& clock) {
@@ -117,7 +109,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
 
   if (date || time) {
     platform::LocalTime start = now;
-    if (date && !set_date(*date, start)) {
+    if (date && !set_start_date(*date, start)) {
       result.error = "--date wants MM-DD or MM-DD-YYYY, a day from 1980 to 2099: " + *date;
       return result;
     }

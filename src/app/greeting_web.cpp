@@ -23,7 +23,7 @@ constexpr int lowest_layer_failure = 3;
 // The clock at the start: the browser's, with the date and the time of day of the address in
 // their place where it gives them.
 int clock_at_start(const std::string& date, const std::string& time, platform::LocalTime& start) {
-  if (!date.empty() && !app::parse_date(date, start)) return date_refused;
+  if (!date.empty() && !app::set_start_date(date, start)) return date_refused;
   if (!time.empty() && !app::parse_time(time, start)) return time_refused;
   return run_ended;
 }
@@ -31,7 +31,8 @@ int clock_at_start(const std::string& date, const std::string& time, platform::L
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int greeting_check_clock(const char* date, const char* time) {
-  platform::LocalTime start;
+  // MM-DD names a day of the year the browser's clock reads.
+  platform::LocalTime start = machines::web::BrowserPage().local_time();
   return clock_at_start(date, time, start);
 }
 
@@ -40,7 +41,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int greeting_run(const char* date, const char* t
     machines::web::BrowserPage page;
     platform::LocalTime start = page.local_time();
     if (const int refused = clock_at_start(date, time, start)) return refused;
-    machines::web::WebMachine machine(page, {start});
+    machines::web::WebMachineOptions options;
+    options.start = start;
+    // The one picture the greeting draws.
+    options.picture_description = "A red and white flag with a red maple leaf";
+    machines::web::WebMachine machine(page, options);
     greeting::System system(machine);
     system.run([&] { greeting::run_greeting(system); });
     machine.finish();

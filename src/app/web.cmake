@@ -21,7 +21,8 @@ set_property(TARGET greeting_web APPEND PROPERTY LINK_DEPENDS ${GREETING_PAGE_LI
 set_property(TARGET greeting_web PROPERTY
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-set(page_files ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${GREETING_PAGE_FILES})
+set(page_files ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.css
+    ${GREETING_PAGE_FILES})
 set(copied_page_files)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
-#include "devices/raster/picture_geometry.h"
+#include "machines/web/page_picture.h"
 
 // The page's script: page_library.js.
 extern "C" {
@@ -17,6 +19,8 @@ void greeting_page_show_image(const std::uint8_t* rgba, int width, int height, i
 int greeting_page_sample_rate();
 void greeting_page_play(double first_sample, const float* samples, int count, int then_silent);
 void greeting_page_local_time(int* fields);
+void greeting_page_show_text(const char* rows, const char* new_rows, const char* description);
+void greeting_page_want_line(int wanted, const char* prompt);
 }
 
 namespace machines::web {
@@ -75,6 +79,29 @@ void BrowserPage::play(std::int64_t first_sample, std::span<const float> samples
                      static_cast<int>(samples.size()), then_silent ? 1 : 0);
 }
 
+namespace {
+
+// Rows joined by line feeds, which no row holds, for the script to split.
+std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    if (&row != &rows.front()) text.push_back('\n');
+    text += row;
+  }
+  return text;
+}
+
+}  // namespace
+
+void BrowserPage::show_text(const ScreenText& text) {
+  greeting_page_show_text(joined(text.rows).c_str(), joined(text.new_rows).c_str(),
+                          text.description.c_str());
+}
+
+void BrowserPage::want_line(const std::optional<std::string>& prompt) {
+  greeting_page_want_line(prompt ? 1 : 0, prompt ? prompt->c_str() : "");
+}
+
 platform::LocalTime BrowserPage::local_time() const {
   std::array<int, 7> fields{};
   greeting_page_local_time(fields.data());
@@ -85,11 +112,12 @@ platform::LocalTime BrowserPage::local_time() const {
 
 // The picture's place in an area of the page, for the page's script: x, y, width, height and the
 // whole factor the image is enlarged by before it is smoothed into that box.
-extern "C" EMSCRIPTEN_KEEPALIVE void greeting_picture_box(int width, int height, int* box) {
-  const devices::raster::PictureBox place = devices::raster::picture_box(width, height);
+extern "C" EMSCRIPTEN_KEEPALIVE void greeting_picture_box(int width, int height,
+                                                          double device_pixel_ratio, int* box) {
+  const devices::raster::PictureBox place = machines::web::page_picture_box(width, height);
   box[0] = place.x;
   box[1] = place.y;
   box[2] = place.width;
   box[3] = place.height;
-  box[4] = devices::raster::prescale_factor(place);
+  box[4] = machines::web::page_prescale_factor(place, device_pixel_ratio);
 }

@@ -16,6 +16,8 @@ class BrowserPage : public Page {
   void show_image(const devices::raster::Image& image, platform::Rgb border) override;
   int sample_rate_hz() const override;
   void play(std::int64_t first_sample, std::span<const float> samples, bool then_silent) override;
+  void show_text(const ScreenText& text) override;
+  void want_line(const std::optional<std::string>& prompt) override;
 
   // The browser's local date and time now.
   platform::LocalTime local_time() const;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "devices/raster/image.h"
 #include "platform/frames.h"
@@ -26,6 +27,13 @@ struct PageKey {
   friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
+// The screen's text as the page shows it to those who do not see the picture.
+struct ScreenText {
+  std::vector<std::string> rows;      // the 25 rows, UTF-8, without trailing blanks
+  std::vector<std::string> new_rows;  // the rows to announce, each once
+  std::string description;            // what the picture shows, when it is a picture
+};
+
 class Page {
  public:
   virtual ~Page() = default;
@@ -43,6 +51,13 @@ class Page {
 
   // Shows an image of the rasterizer on the canvas, with the page around it in `border`.
   virtual void show_image(const devices::raster::Image& image, platform::Rgb border) = 0;
+
+  // The text of the image shown last, as it changes (never for a blink alone).
+  virtual void show_text(const ScreenText& text) = 0;
+
+  // The program waits for a typed line after `prompt` (the text before the cursor), or, with
+  // nullopt, no longer: a page on a device without a keyboard brings one up meanwhile.
+  virtual void want_line(const std::optional<std::string>& prompt) = 0;
 
   // The sound: samples at `sample_rate_hz()`, the first being sample `first_sample` of the
   // machine's time line (sample m is the instant m / rate seconds after the start). Pieces come

@@ -24,7 +24,10 @@ void PageDisplay::update(platform::Cycles now) {
     changed = true;
   }
   if (!shown_) return;
-  if (changed) shown_blinks_ = devices::raster::frame_blinks(*shown_);
+  if (changed) {
+    shown_blinks_ = devices::raster::frame_blinks(*shown_);
+    hand_on_text();
+  }
   const bool visible = devices::raster::blink_visible_at(now);
   if (changed || (shown_blinks_ && visible != blink_visible_)) draw(visible);
 }
@@ -34,6 +37,22 @@ platform::Cycles PageDisplay::next_update(platform::Cycles now) const {
       waiting_.empty() ? platform::no_deadline : std::max(waiting_.front().first, now);
   if (shown_blinks_) next = std::min(next, devices::raster::next_blink_change(now));
   return next;
+}
+
+const platform::Frame* PageDisplay::latest() const {
+  if (!waiting_.empty()) return &waiting_.back().second;
+  return shown_ ? &*shown_ : nullptr;
+}
+
+void PageDisplay::hand_on_text() {
+  ScreenText text;
+  text.rows = reader_.rows(*shown_);
+  text.new_rows = new_rows(rows_shown_, text.rows, editing_row_);
+  if (std::holds_alternative<platform::GraphicsFrame>(*shown_)) {
+    text.description = picture_description_;
+  }
+  rows_shown_ = text.rows;
+  page_.show_text(text);
 }
 
 void PageDisplay::hold_still() {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <variant>
 
 #include "machines/web/page_keys.h"
+#include "machines/web/screen_text.h"
 
 namespace machines::web {
 
@@ -11,8 +14,9 @@ WebMachine::WebMachine(Page& page, WebMachineOptions options)
     : page_(page),
       options_(options),
       clock_(options.start),
-      display_(page),
-      stream_(page.sample_rate_hz()) {}
+      display_(page, options.picture_description),
+      stream_(page.sample_rate_hz()),
+      sound_lead_(options.sound_lead) {}
 
 void WebMachine::sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) {
   stream_.set_divisor(now_, divisor);
@@ -60,6 +64,10 @@ void WebMachine::hand_on_sound(bool last) {
   for (const SpeakerStream::Piece& piece : pieces) {
     page_.play(piece.first_sample, piece.samples, piece.then_silent);
   }
+  if (!pieces.empty()) {
+    sound_flowing_ = !pieces.back().then_silent;
+    sound_handed_until_ = now_;
+  }
 }
 
 platform::Cycles WebMachine::wake_time(platform::Cycles deadline, platform::Cycles page_now) const {
@@ -68,10 +76,31 @@ platform::Cycles WebMachine::wake_time(platform::Cycles deadline, platform::Cycl
   return std::min(wake, display_.next_update(page_now));
 }
 
+void WebMachine::grow_lead_after_stall(platform::Cycles page_now) {
+  if (sound_flowing_ && page_now + options_.sound_batch / 2 >= sound_handed_until_) {
+    sound_lead_ = std::min(2 * sound_lead_, options_.longest_sound_lead);
+  }
+}
+
+void WebMachine::follow_line_wanted() {
+  const bool wanted = keyboard_.line_wanted();
+  if (wanted == line_wanted_) return;
+  line_wanted_ = wanted;
+  const platform::Frame* frame = display_.latest();
+  const auto* text = frame != nullptr ? std::get_if<platform::TextFrame>(frame) : nullptr;
+  display_.set_editing_row(wanted && text != nullptr ? std::optional<int>(text->cursor_row - 1)
+                                                     : std::nullopt);
+  page_.want_line(wanted
+                      ? std::optional<std::string>(frame != nullptr ? prompt_at_cursor(*frame) : "")
+                      : std::nullopt);
+}
+
 platform::WaitEnd WebMachine::wait_for_event(platform::Cycles deadline) {
+  follow_line_wanted();
   for (;;) {
     const bool key_taken = take_keys();
     const platform::Cycles page_now = page_.elapsed();
+    grow_lead_after_stall(page_now);
     // Without ticks to run, the program's time catches up with the page's at once.
     if (!tick_handler_) now_ = std::max(now_, std::min(page_now, deadline));
     display_.update(page_now);
@@ -91,6 +120,7 @@ platform::WaitEnd WebMachine::wait_for_event(platform::Cycles deadline) {
 
 void WebMachine::finish() {
   present_pending();
+  follow_line_wanted();
   tick_handler_ = nullptr;
   const platform::Cycles ring_out = now_ + options_.last_sound;
   for (;;) {

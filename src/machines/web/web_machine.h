@@ -34,11 +34,19 @@ struct WebMachineOptions {
   platform::Cycles sound_batch = platform::cycles_per_second * 20 / 1000;
   // After the run, how long its last sound is let ring before the page is left alone.
   platform::Cycles last_sound = platform::cycles_per_second * 200 / 1000;
+  // A page kept from its turn for longer than the lead runs dry; the lead then grows, doubling
+  // each time, up to this.
+  platform::Cycles longest_sound_lead = platform::cycles_per_second * 1200 / 1000;
+  // What the graphics screen shows, for those who do not see it.
+  std::string picture_description = {};
 };
 
 class WebMachine : public platform::Machine {
  public:
   WebMachine(Page& page, WebMachineOptions options);
+
+  // How far ahead of the page's clock the program runs while sound is made, now.
+  platform::Cycles sound_lead() const { return sound_lead_; }
 
   platform::Cycles cycles() const override { return now_; }
   platform::LocalTime local_now() const override { return clock_.local_now(now_); }
@@ -85,7 +93,11 @@ class WebMachine : public platform::Machine {
 
  private:
   bool sound_active() const { return tick_handler_ != nullptr || !stream_.settled(); }
-  platform::Cycles lead() const { return sound_active() ? options_.sound_lead : 0; }
+  platform::Cycles lead() const { return sound_active() ? sound_lead_ : 0; }
+  // The sound in hand ran out while the page was busy: more is kept in hand from now on.
+  void grow_lead_after_stall(platform::Cycles page_now);
+  // Tells the page when the program starts or stops waiting for a typed line.
+  void follow_line_wanted();
   // Puts the keys typed into the page into the keyboard buffer; says whether there were any.
   bool take_keys();
   // Moves the program's time on towards `reach`, running every tick on the way; stops early at
@@ -94,9 +106,7 @@ class WebMachine : public platform::Machine {
   // Hands the page the sound made up to now; `last` when no more follows.
   void hand_on_sound(bool last = false);
   // When the page's clock has played `sound_batch` of the sound in hand, and more is due.
-  platform::Cycles next_sound_due() const {
-    return now_ - options_.sound_lead + options_.sound_batch;
-  }
+  platform::Cycles next_sound_due() const { return now_ - sound_lead_ + options_.sound_batch; }
   // When the page's clock next calls for the program: more sound due, the deadline, or a change
   // of the picture.
   platform::Cycles wake_time(platform::Cycles deadline, platform::Cycles page_now) const;
@@ -109,6 +119,11 @@ class WebMachine : public platform::Machine {
   platform::KeyboardBuffer keyboard_;
   PageDisplay display_;
   SpeakerStream stream_;
+  platform::Cycles sound_lead_;
+  // The sound handed on last runs to this cycle, and more is to follow it.
+  platform::Cycles sound_handed_until_ = 0;
+  bool sound_flowing_ = false;
+  bool line_wanted_ = false;
 };
 
 }  // namespace machines::web

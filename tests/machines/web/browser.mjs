@@ -55,7 +55,7 @@ export async function openBrowser() {
 }
 
 // A new tab at `url`, the page loaded and waiting for the first click or key.
-export async function openPage(browser, url, viewport = {width: 800, height: 620}) {
+export async function openPage(browser, url, viewport = {width: 760, height: 600}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));

@@ -42,6 +42,16 @@ class FakePage : public Page {
   std::deque<TypedKey> keys;
   std::vector<platform::Cycles> sleeps;  // where each sleep asked to end
   std::vector<Shown> shown;
+  struct ShownText {
+    platform::Cycles at;
+    ScreenText text;
+  };
+  std::vector<ShownText> texts;
+  struct LineWanted {
+    platform::Cycles at;
+    std::optional<std::string> prompt;
+  };
+  std::vector<LineWanted> lines_wanted;
   std::vector<Played> played;
   std::vector<PageKey> taken;
 
@@ -72,6 +82,12 @@ class FakePage : public Page {
 
   void show_image(const devices::raster::Image& image, platform::Rgb border) override {
     shown.push_back({now, image, border});
+  }
+
+  void show_text(const ScreenText& text) override { texts.push_back({now, text}); }
+
+  void want_line(const std::optional<std::string>& prompt) override {
+    lines_wanted.push_back({now, prompt});
   }
 
   int sample_rate_hz() const override { return 48'000; }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "devices/raster/raster.h"
 #include "fake_page.h"
 #include "greeting/main_sequence.h"
@@ -74,24 +78,31 @@ TEST(WebMachine, AWholeRunSoundsAndShowsWhatTheSimulatorRecords) {
   EXPECT_EQ(page.shown.front().border, platform::colour_rgb[3]);
 }
 
-// Whether the page, waking late as `lateness` says, ever ran out of sound that was still to come:
-// each piece must arrive before the sound handed on before it has been played.
-bool ran_out(const std::function<platform::Cycles(platform::Cycles)>& lateness) {
+// How often the page, waking late as `lateness` says, ran out of sound that was still to come:
+// each piece must arrive before the sound handed on before it has been played. Never more is in
+// hand than `most_in_hand` and one sample besides.
+int times_run_dry(const std::function<platform::Cycles(platform::Cycles)>& lateness,
+                  platform::Cycles most_in_hand = lead) {
   FakePage page;
   page.lateness = lateness;
   run_on_page(page, third_of_december);
+  int dry = 0;
+  platform::Cycles dry_at = -1;
   bool more_to_come = false;
   double handed_until = 0;
   for (const FakePage::Played& piece : page.played) {
-    if (more_to_come && handed_until < static_cast<double>(piece.at)) return true;
-    // Never more in hand than the lead and one batch besides.
+    // The pieces handed on at one wake after running dry count once.
+    if (more_to_come && handed_until < static_cast<double>(piece.at) && piece.at != dry_at) {
+      ++dry;
+      dry_at = piece.at;
+    }
     EXPECT_LE(cycle_of_sample(piece.first_sample + static_cast<std::int64_t>(piece.samples.size())),
-              static_cast<double>(piece.at + lead) + cycle_of_sample(1));
+              static_cast<double>(piece.at + most_in_hand) + cycle_of_sample(1));
     handed_until =
         cycle_of_sample(piece.first_sample + static_cast<std::int64_t>(piece.samples.size()));
     more_to_come = !piece.then_silent;
   }
-  return false;
+  return dry;
 }
 
 TEST(WebMachine, APageBusyForLessThanTheLeadLosesNoSound) {
@@ -100,11 +111,28 @@ TEST(WebMachine, APageBusyForLessThanTheLeadLosesNoSound) {
   const auto late_now_and_then = [&](platform::Cycles) {
     return ++wakes % 7 == 0 ? platform::cycles_per_second / 10 : platform::Cycles{0};
   };
-  EXPECT_FALSE(ran_out([](platform::Cycles) { return platform::Cycles{0}; }));
-  EXPECT_FALSE(ran_out(late_now_and_then));
+  EXPECT_EQ(times_run_dry([](platform::Cycles) { return platform::Cycles{0}; }), 0);
+  EXPECT_EQ(times_run_dry(late_now_and_then), 0);
   EXPECT_GT(wakes, 50);
-  // Busier than the lead allows, the sound runs out: the check above can tell.
-  EXPECT_TRUE(ran_out([](platform::Cycles) { return platform::cycles_per_second * 3 / 10; }));
+}
+
+TEST(WebMachine, APageBusyForLongerThanTheLeadRunsDryOnlyUntilTheLeadHasGrown) {
+  const platform::Cycles stall = platform::cycles_per_second * 3 / 10;
+  int wakes = 0;
+  int stalls = 0;
+  // Every fifth wake comes 300 ms late, twice the lead: without a longer lead, each would leave
+  // the page without sound.
+  const auto busy = [&](platform::Cycles) {
+    if (++wakes % 5 != 0) return platform::Cycles{0};
+    ++stalls;
+    return stall;
+  };
+  const int dry = times_run_dry(busy, WebMachineOptions{}.longest_sound_lead);
+  EXPECT_GT(stalls, 10);
+  // The first stall finds 150 ms in hand and the second 300, the lead doubling after each; the
+  // lead of 600 ms outlasts every stall after them.
+  EXPECT_GE(dry, 1);
+  EXPECT_LE(dry, 2);
 }
 
 TEST(WebMachine, TheDateTypedIntoThePageSetsTheClock) {
@@ -146,6 +174,62 @@ TEST(WebMachine, WithoutSoundTheProgramKeepsThePagesTime) {
   EXPECT_EQ(run.outcome.end.kind, host::RunEnd::Kind::normal);
   EXPECT_TRUE(page.played.empty());
   EXPECT_EQ(page.now, 0);
+}
+
+TEST(WebMachine, TheRequestForTheDateAsksThePageForALineAfterItsPrompt) {
+  FakePage page;
+  const platform::Cycles second = platform::cycles_per_second;
+  platform::Cycles at = 8 * second;
+  for (const char* key : {"1", "2", "-", "2", "4", "-", "2", "0", "2", "6", "Enter"}) {
+    page.keys.push_back({at += second / 10, typed(key)});
+  }
+  run_on_page(page, {1980, 1, 1, 10, 0, 0, 0});
+  // One line is asked for, after the prompt the screen shows, and given up when it is entered.
+  ASSERT_EQ(page.lines_wanted.size(), 2u);
+  EXPECT_EQ(page.lines_wanted[0].prompt, "Enter new date (mm-dd-yy):");
+  EXPECT_LT(page.lines_wanted[0].at, 8 * second);
+  EXPECT_EQ(page.lines_wanted[1].prompt, std::nullopt);
+  EXPECT_GE(page.lines_wanted[1].at, at);
+
+  // The prompt is announced once; the date typed after it is not, key by key.
+  std::vector<std::string> announced;
+  for (const FakePage::ShownText& shown : page.texts) {
+    announced.insert(announced.end(), shown.text.new_rows.begin(), shown.text.new_rows.end());
+  }
+  EXPECT_EQ(std::count(announced.begin(), announced.end(), "Enter new date (mm-dd-yy):"), 1);
+  for (const std::string& row : announced)
+    EXPECT_EQ(row.find("Enter new date (mm-dd-yy): 1"), std::string::npos) << row;
+  EXPECT_NE(std::find(announced.begin(), announced.end(), "Santa Claus is coming tonight!"),
+            announced.end());
+}
+
+TEST(WebMachine, CanadaDaysTextIsAnnouncedLineByLineWithThePicturesDescription) {
+  FakePage page;
+  WebMachineOptions options;
+  options.start = {2026, 7, 1, 12, 0, 0, 0};
+  options.picture_description = "A flag";
+  WebMachine machine(page, options);
+  greeting::System system(machine);
+  system.run([&] { greeting::run_greeting(system); });
+  machine.finish();
+
+  std::vector<std::string> announced;
+  for (const FakePage::ShownText& shown : page.texts) {
+    announced.insert(announced.end(), shown.text.new_rows.begin(), shown.text.new_rows.end());
+  }
+  // The flag's screen is described.
+  const auto flag = std::find_if(page.texts.begin(), page.texts.end(), [](const auto& shown) {
+    const std::vector<std::string>& rows = shown.text.rows;
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find("Happy Canada Day") != std::string::npos;
+    });
+  });
+  ASSERT_NE(flag, page.texts.end());
+  EXPECT_EQ(flag->text.description, "A flag");
+  for (const char* line : {"Happy Canada Day", "O Canada! Our home and native land",
+                           "O Canada, we stand on guard for thee!"}) {
+    EXPECT_EQ(std::count(announced.begin(), announced.end(), line), 1) << line;
+  }
 }
 
 }  // namespace

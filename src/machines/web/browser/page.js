@@ -1,38 +1,65 @@
 // The web page's side of the greeting. It loads the program (greeting.js and greeting.wasm),
 // shows its picture on the canvas at the 4:3 shape, sounds its speaker through an audio
-// worklet, hands it the keys typed, and starts a run on the user's first click or key, which
+// worklet, hands it the keys typed, tapped and entered in its text field, mirrors the screen's
+// text for screen readers, and starts a run on the user's first click, tap or key, which
 // browsers ask for before any sound. The program calls it through Module.page
 // (page_library.js); window.greetingPage lets the page's tests look at what it shows and hears.
 (function () {
   'use strict';
 
   const wantedSampleRate = 48000;
+  // How long the sound may take to start before the page says that it is starting, and before
+  // it gives up and keeps the music's time in silence.
+  const startingSoundNoticeMs = 300;
+  const startingSoundLimitMs = 4000;
+  // The controls' strip below the picture or beside it, in CSS pixels.
+  const controlsBelow = 64;
+  const controlsBeside = 176;
+  const gap = 8;
 
   const screen = document.getElementById('screen');
   const startLine = document.getElementById('start');
+  const loadingLine = document.getElementById('loading');
   const problemLine = document.getElementById('problem');
+  const controls = document.getElementById('controls');
   const muteButton = document.getElementById('mute');
   const againButton = document.getElementById('again');
+  const stopButton = document.getElementById('stop');
+  const entryForm = document.getElementById('entry-form');
+  const entryLabel = document.getElementById('entry-label');
+  const entry = document.getElementById('entry');
+  const rowsText = document.getElementById('rows');
+  const spoken = document.getElementById('spoken');
+  const days = document.getElementById('days');
+  const dayForm = document.getElementById('day-form');
+  const dayField = document.getElementById('day');
 
-  // ?date=MM-DD-YYYY&time=HH:MM in the address sets the clock at the start, as --date does.
+  // ?date=MM-DD[-YYYY]&time=HH:MM in the address sets the clock at the start, as --date does.
   const address = new URLSearchParams(location.search);
   const clockSetting = [address.get('date') || '', address.get('time') || ''];
+
+  const touch = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
 
   // The picture as the rasterizer made it, at the size it comes in, and the same enlarged by a
   // whole factor with every pixel copied; the screen canvas smooths that into its box.
   const image = document.createElement('canvas');
   const enlarged = document.createElement('canvas');
+  let imageShown = false;
 
   let program = null;  // the loaded program
   let sound = null;    // {context, node, gain}, when the browser can sound
   let muted = false;
   // loading, ready (waiting for the first click or key), starting, running, ended, failed
   let state = 'loading';
-  let startKey = null;  // the key that started the run, kept from it until released
+  let startWanted = false;  // a click or key came while the program loaded
+  let startKey = null;      // the key that started the run, kept from it until released
   const keys = [];
   let sleeper = null;  // resumes the program from its sleep
   let sleepTimer = 0;
   const reports = [];  // the worklet's answers awaited by the tests
+  let lineWanted = null;  // the prompt, while the program waits for a typed line
+  let showedSomething = false;  // in this run: a sound, or a wait for a key
+  let box = null;  // the picture's place, in CSS pixels
 
   function say(line, text) {
     line.textContent = text;
@@ -42,17 +69,24 @@
   function fail(text) {
     state = 'failed';
     say(startLine, '');
+    say(loadingLine, '');
     say(problemLine, text);
+    stopButton.hidden = true;
   }
 
   // ---- Time: the sound's clock while it runs, so the program keeps step with what is heard;
-  // the page's own clock before the sound starts or where there is none. ----
+  // the page's own clock before the sound starts or where there is none. While sound flows the
+  // clock never passes the end of the sound handed over: when the page was kept from its turn
+  // for longer than the sound in hand, the worklet ran dry and waited, and so does the program's
+  // time, so that what is shown stays with what is heard. ----
   const clock = {
     seconds: 0,
     lastWall: 0,
     lastAudio: null,
+    soundEnd: Infinity,  // where the sound handed over ends, while more is to follow
     restart() {
       this.seconds = 0;
+      this.soundEnd = Infinity;
       this.lastWall = performance.now() / 1000;
       this.lastAudio = audioTime();
     },
@@ -61,7 +95,7 @@
       const audio = audioTime();
       const step = audio !== null && this.lastAudio !== null ? audio - this.lastAudio
                                                              : wall - this.lastWall;
-      this.seconds += Math.max(0, step);
+      this.seconds = Math.max(this.seconds, Math.min(this.seconds + Math.max(0, step), this.soundEnd));
       this.lastWall = wall;
       this.lastAudio = audio;
       return this.seconds;
@@ -84,31 +118,58 @@
     if (sleeper) Promise.resolve().then(resume);
   }
 
-  // ---- The picture ----
-  function pictureBox(width, height) {
-    const place = program._malloc(5 * 4);
-    program._greeting_picture_box(width, height, place);
-    const box = Array.from(program.HEAP32.subarray(place >> 2, (place >> 2) + 5));
-    program._free(place);
-    return {x: box[0], y: box[1], width: box[2], height: box[3], factor: box[4]};
+  function pushKey(key) {
+    keys.push(key);
+    wakeSoon();
   }
 
+  // ---- The picture and the controls ----
+  function viewport() {
+    const visual = window.visualViewport;
+    return visual ? {left: visual.offsetLeft, top: visual.offsetTop, width: visual.width, height: visual.height}
+                  : {left: 0, top: 0, width: window.innerWidth, height: window.innerHeight};
+  }
+
+  function pictureBox(width, height) {
+    const place = program._malloc(5 * 4);
+    program._greeting_picture_box(width, height, window.devicePixelRatio || 1, place);
+    const found = Array.from(program.HEAP32.subarray(place >> 2, (place >> 2) + 5));
+    program._free(place);
+    return {x: found[0], y: found[1], width: found[2], height: found[3], factor: found[4]};
+  }
+
+  // The picture takes the larger of two places: above a strip for the controls (a phone held
+  // upright), or beside a column of them (a phone on its side, a wide window); the controls are
+  // never over the picture.
   function layout() {
+    const view = viewport();
+    const width = Math.floor(view.width);
+    const height = Math.floor(view.height);
     if (!program) return;
+    const below = pictureBox(width, Math.max(1, height - controlsBelow));
+    const beside = pictureBox(Math.max(1, width - controlsBeside), height);
+    const besideWins = beside.width > below.width;
+    box = besideWins ? beside : below;
     const ratio = window.devicePixelRatio || 1;
-    const box = pictureBox(Math.round(window.innerWidth * ratio),
-                           Math.round(window.innerHeight * ratio));
-    screen.width = box.width;
-    screen.height = box.height;
+    const left = view.left + (besideWins ? Math.floor((width - controlsBeside - box.width) / 2) : box.x);
+    const top = view.top + (besideWins ? box.y : Math.floor((height - controlsBelow - box.height) / 2));
+    screen.width = Math.max(1, Math.round(box.width * ratio));
+    screen.height = Math.max(1, Math.round(box.height * ratio));
     Object.assign(screen.style, {
-      left: box.x / ratio + 'px',
-      top: box.y / ratio + 'px',
-      width: box.width / ratio + 'px',
-      height: box.height / ratio + 'px',
+      left: left + 'px', top: top + 'px', width: box.width + 'px', height: box.height + 'px',
+    });
+    controls.classList.toggle('beside', besideWins);
+    Object.assign(controls.style, besideWins ? {
+      left: left + box.width + gap + 'px', top: top + 'px', width: controlsBeside - 2 * gap + 'px',
+      height: box.height + 'px',
+    } : {
+      left: view.left + gap + 'px', top: top + box.height + gap + 'px', width: width - 2 * gap + 'px',
+      height: 'auto',
     });
     enlarged.width = image.width * box.factor;
     enlarged.height = image.height * box.factor;
-    draw();
+    screen.hidden = false;
+    if (imageShown) draw();
   }
 
   function draw() {
@@ -121,12 +182,85 @@
     smoothing.drawImage(enlarged, 0, 0, screen.width, screen.height);
   }
 
-  // ---- The sound ----
-  async function openSound() {
-    if (!window.AudioContext || !window.AudioWorkletNode) {
-      throw new Error('this browser has no audio worklets');
+  // A change of the device pixel ratio (a zoom, a window moved to another screen) changes the
+  // canvas's pixels but not its size.
+  function followPixelRatio() {
+    const ratio = window.devicePixelRatio || 1;
+    matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', () => {
+      layout();
+      followPixelRatio();
+    }, {once: true});
+  }
+
+  // ---- The screen's text, for screen readers ----
+  function showText(rows, fresh, description) {
+    rowsText.textContent = rows.join('\n');
+    screen.setAttribute('aria-label', description || "The greeting's screen");
+    for (const row of fresh) {
+      const line = document.createElement('p');
+      line.textContent = row;
+      spoken.append(line);
     }
-    const context = new AudioContext({sampleRate: wantedSampleRate, latencyHint: 'interactive'});
+    // The log keeps the last screenful.
+    while (spoken.childElementCount > 25) spoken.firstElementChild.remove();
+  }
+
+  // ---- The typed line: a real text field, so a phone raises its keyboard, whose changes go to
+  // the program key by key as from a keyboard ----
+  let entered = '';
+  function wantLine(prompt) {
+    if (prompt === null) {
+      lineWanted = null;
+      const hadFocus = document.activeElement === entry;
+      entryForm.hidden = true;
+      entry.value = entered = '';
+      if (hadFocus) screen.focus?.();
+      layout();
+      return;
+    }
+    lineWanted = prompt;
+    showedSomething = true;
+    entryLabel.textContent = prompt || 'Type your answer';
+    entry.value = entered = '';
+    entryForm.hidden = false;
+    layout();
+    entry.focus({preventScroll: true});
+  }
+
+  function typeCharacters(text) {
+    for (const character of text) pushKey({key: character, code: ''});
+  }
+
+  entry.addEventListener('input', () => {
+    // What changed from what was sent: the common start stays, the rest is taken back and typed
+    // anew, as a phone's keyboard may replace a word it corrected.
+    const now = entry.value;
+    let same = 0;
+    while (same < entered.length && same < now.length && entered[same] === now[same]) ++same;
+    for (let i = entered.length; i > same; --i) pushKey({key: 'Backspace', code: 'Backspace'});
+    typeCharacters(now.slice(same));
+    entered = now;
+  });
+  entryForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    pushKey({key: 'Enter', code: 'Enter'});
+    entry.value = entered = '';
+  });
+
+  // ---- The sound ----
+  function openContext() {
+    if (!window.AudioContext || !window.AudioWorkletNode) return null;
+    try {
+      return new AudioContext({sampleRate: wantedSampleRate, latencyHint: 'interactive'});
+    } catch {
+      return null;
+    }
+  }
+  // Made at once, so that the first click or key, even during loading, can start it.
+  const context = openContext();
+
+  async function openSound() {
+    if (!context) throw new Error('this browser has no audio worklets');
     await context.audioWorklet.addModule('speaker-worklet.js');
     const node = new AudioWorkletNode(context, 'speaker', {
       numberOfInputs: 0,
@@ -154,15 +288,37 @@
     piecesAtSilence = piecesSent;
     // Only if no sound has been sent since the silence began.
     setTimeout(() => {
-      if (piecesAtSilence === piecesSent && sound.context.state === 'running') {
+      if (sound && piecesAtSilence === piecesSent && sound.context.state === 'running') {
         sound.context.suspend();
       }
     }, 100);
   }
 
+  // Resolves once the audio clock moves, or to false when it does not within the limit; says
+  // "Starting sound…" while it takes long.
+  function soundStarted() {
+    return new Promise((done) => {
+      const started = performance.now();
+      const from = sound.context.currentTime;
+      const look = () => {
+        const waited = performance.now() - started;
+        if (sound.context.state === 'running' && sound.context.currentTime > from) {
+          say(loadingLine, '');
+          done(true);
+        } else if (waited > startingSoundLimitMs) {
+          say(loadingLine, '');
+          done(false);
+        } else {
+          if (waited > startingSoundNoticeMs) say(loadingLine, 'Starting sound…');
+          setTimeout(look, 10);
+        }
+      };
+      look();
+    });
+  }
+
   function setMuted(value) {
     muted = value;
-    muteButton.textContent = muted ? 'Sound off' : 'Sound on';
     muteButton.setAttribute('aria-pressed', String(muted));
     if (sound) sound.gain.gain.setTargetAtTime(muted ? 0 : 1, sound.context.currentTime, 0.01);
   }
@@ -180,6 +336,8 @@
       } else if (until >= 0) {
         const milliseconds = (until - clock.read()) * 1000;
         sleepTimer = setTimeout(resume, Math.max(0, Math.ceil(milliseconds)));
+      } else {
+        showedSomething = true;  // a wait for a key
       }
     },
     takeKey() {
@@ -193,6 +351,7 @@
       }
       image.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height),
                                           0, 0);
+      imageShown = true;
       document.body.style.backgroundColor = 'rgb(' + border.join(',') + ')';
       if (resized) {
         layout();
@@ -200,52 +359,99 @@
         draw();
       }
     },
+    showText,
+    wantLine,
     sampleRate() {
       return sound ? sound.context.sampleRate : wantedSampleRate;
     },
     play(first, samples, thenSilent) {
+      showedSomething = true;
       if (!sound) return;
       ++piecesSent;
       if (sound.context.state === 'suspended') sound.context.resume();
       const copy = new Float32Array(samples);
+      clock.soundEnd = thenSilent ? Infinity : (first + copy.length) / sound.context.sampleRate;
       sound.node.port.postMessage({first, samples: copy, thenSilent}, [copy.buffer]);
     },
   };
 
   // ---- Runs ----
+  function setTitle() {
+    const date = address.get('date');
+    if (!date) return;
+    const [month, day] = date.split(/[-/.]/).map(Number);
+    const named = new Date(2000, month - 1, day);
+    if (named.getMonth() !== month - 1) return;
+    document.title = 'Greeting for ' + named.toLocaleDateString('en-GB', {day: 'numeric', month: 'long'}) +
+                     (date.split(/[-/.]/)[2] ? ' ' + date.split(/[-/.]/)[2] : '');
+  }
+
+  // Starts the sound within the click or key that asks for it, which lets it start.
+  function unlockSound() {
+    if (context && context.state !== 'running') context.resume().catch(() => {});
+  }
+
   async function begin() {
     state = 'starting';
     say(startLine, '');
+    days.hidden = true;
     againButton.hidden = true;
-    if (sound) {
-      // Called within the click or key, which lets the sound start.
-      const resumed = sound.context.resume();
-      await Promise.race([resumed, new Promise((done) => setTimeout(done, 1000))]);
+    if (sound && !(await soundStarted())) {
+      sound = null;
+      say(problemLine, 'No sound on this device: the music keeps its time in silence.');
     }
     clock.restart();
     state = 'running';
+    showedSomething = false;
+    stopButton.hidden = false;
     const result = await program.ccall('greeting_run', 'number', ['string', 'string'],
                                        clockSetting, {async: true});
+    stopButton.hidden = true;
+    wantLine(null);
     if (result === 3) {
       fail('The greeting stopped: the browser could not give it what it needed.');
       return;
     }
     state = 'ended';
     againButton.hidden = false;
+    // A day with nothing to show offers others.
+    days.hidden = showedSomething;
+    layout();
+    againButton.focus();
   }
 
-  function leftToBrowser(event) {
-    // The browser's own shortcuts and function keys still work; Ctrl+C and Ctrl+Break are the
-    // program's: the keys that page_keys.cpp takes as Break with Ctrl.
-    const breaking = ['c', 'C', 'Cancel', 'Pause', 'ScrollLock'].includes(event.key);
-    return ((event.ctrlKey || event.metaKey) && !breaking) || /^F\d+$/.test(event.key);
+  function askToStart() {
+    unlockSound();
+    if (state === 'ready') {
+      begin();
+    } else if (state === 'loading') {
+      startWanted = true;
+      say(loadingLine, 'Loading the greeting… it starts when it is ready.');
+    }
   }
+
+  const breakKeys = ['c', 'C', 'Cancel', 'Pause', 'ScrollLock'];
+  // Keys that are the browser's: moving the focus, its shortcuts and function keys. Ctrl+C and
+  // Ctrl+Break are the program's: the keys that page_keys.cpp takes as Break with Ctrl.
+  function leftToBrowser(event) {
+    if (event.key === 'Tab' || /^F\d+$/.test(event.key)) return true;
+    if ((event.ctrlKey || event.metaKey) && !(event.ctrlKey && breakKeys.includes(event.key))) return true;
+    return event.altKey && ['ArrowLeft', 'ArrowRight', 'Home'].includes(event.key);
+  }
+
+  const modifierKeys = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
 
   window.addEventListener('keydown', (event) => {
-    if (state === 'ready') {
+    if (event.isComposing || leftToBrowser(event)) return;
+    const onControl = event.target instanceof HTMLElement && event.target.closest('button, a, #days');
+    // Enter and the space bar work the control that has the focus.
+    if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
+    if (event.target === dayField) return;
+    if (state === 'ready' || state === 'loading') {
+      if (modifierKeys.includes(event.key)) return;
       startKey = event.code;
       event.preventDefault();
-      begin();
+      askToStart();
       return;
     }
     if (state !== 'running' && state !== 'starting') return;
@@ -253,10 +459,17 @@
       event.preventDefault();
       return;
     }
-    if (event.isComposing) return;
-    if (!leftToBrowser(event)) event.preventDefault();
+    if (event.target === entry) {
+      // The field types the characters and takes them back itself (its input event); Enter
+      // and Escape are keys of their own.
+      const breaking = event.ctrlKey && breakKeys.includes(event.key);
+      if (!breaking && event.key !== 'Escape' && event.key !== 'Enter') return;
+      if (event.key === 'Enter') return;  // the form's submit sends it
+      entry.value = entered = '';
+    }
+    event.preventDefault();
     if (state !== 'running') return;
-    keys.push({
+    pushKey({
       key: event.key,
       code: event.code,
       ctrl: event.ctrlKey,
@@ -264,23 +477,42 @@
       meta: event.metaKey,
       altGraph: event.getModifierState('AltGraph'),
     });
-    wakeSoon();
   });
   window.addEventListener('keyup', (event) => {
     if (event.code === startKey) startKey = null;
   });
+  // A click or a tap anywhere but on a control starts the run; on the picture, during the run,
+  // it is a key press (one that makes no character), and while a line is wanted it brings the
+  // field's keyboard back.
   document.addEventListener('click', (event) => {
-    if (state === 'ready' && event.target !== muteButton) begin();
+    if (event.target instanceof HTMLElement && event.target.closest('button, a, form, #days')) return;
+    if (state === 'ready' || state === 'loading') {
+      askToStart();
+    } else if (state === 'running' && event.target === screen) {
+      if (lineWanted !== null) {
+        entry.focus({preventScroll: true});
+      } else {
+        pushKey({key: 'Unidentified', code: ''});
+      }
+    }
   });
-  muteButton.addEventListener('click', () => {
-    setMuted(!muted);
-    muteButton.blur();
-  });
+  muteButton.addEventListener('click', () => setMuted(!muted));
   againButton.addEventListener('click', () => {
-    againButton.blur();
+    unlockSound();
     if (state === 'ended') begin();
   });
+  stopButton.addEventListener('click', () => {
+    if (state === 'running') pushKey({key: 'Cancel', code: 'Pause', ctrl: true});
+    if (lineWanted !== null) entry.focus({preventScroll: true});
+  });
+  dayForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const [, month, day] = dayField.value.split('-');
+    if (month && day) location.search = '?date=' + month + '-' + day + '-' + dayField.value.split('-')[0];
+  });
   window.addEventListener('resize', layout);
+  window.visualViewport?.addEventListener('resize', layout);
+  window.visualViewport?.addEventListener('scroll', layout);
 
   // ---- For the page's tests ----
   function base64(bytes) {
@@ -304,6 +536,10 @@
     },
     get sampleRate() {
       return page.sampleRate();
+    },
+    // The picture's place on the page, in CSS pixels.
+    get pictureBox() {
+      return box && {...screen.getBoundingClientRect().toJSON()};
     },
     // The picture as the rasterizer made it: RGBA, base64.
     imagePixels() {
@@ -335,28 +571,53 @@
   // ---- Loading ----
   async function load() {
     setMuted(false);
+    setTitle();
     if (typeof createGreeting !== 'function') throw new Error('greeting.js did not load');
     program = await createGreeting({page});
     const refused = program.ccall('greeting_check_clock', 'number', ['string', 'string'],
                                   clockSetting);
-    if (refused === 1) return fail('The address\'s date= wants a real date as MM-DD-YYYY.');
+    layout();
+    if (refused === 1) return fail('The address\'s date= wants MM-DD or MM-DD-YYYY, a day from 1980 to 2099.');
     if (refused === 2) return fail('The address\'s time= wants HH:MM, HH:MM:SS or HH:MM:SS.hh.');
     try {
       sound = await openSound();
     } catch (error) {
       say(problemLine, 'No sound here (' + error.message + '): the greeting plays in silence.');
     }
-    layout();
+    say(loadingLine, '');
     state = 'ready';
-    say(startLine, 'Click or press a key to start');
+    followPixelRatio();
+    if (startWanted) {
+      begin();
+    } else {
+      say(startLine, touch ? 'Tap or press a key to start' : 'Click or press a key to start');
+    }
   }
 
-  load().catch(() => {
-    fail(location.protocol === 'file:'
-             ? 'This page needs a web server: a browser does not let a page opened from a file load ' +
-                   'its program (greeting.wasm) or its sound. Serve this folder, for instance with ' +
-                   '"make web-serve" in the source tree or "python3 -m http.server" here, and open ' +
-                   'http://127.0.0.1:8000/.'
-             : 'The greeting could not be loaded: this browser may lack WebAssembly.');
+  // Why the program could not load: a page from a file, a policy that forbids compiling
+  // WebAssembly, or a browser without it.
+  function loadFailure(error) {
+    if (location.protocol === 'file:') {
+      return 'This page needs a web server: a browser does not let a page opened from a file load ' +
+             'its program (greeting.wasm) or its sound. Serve this folder, for instance with ' +
+             '"make web-serve" in the source tree or "python3 -m http.server" here, and open ' +
+             'http://127.0.0.1:8000/.';
+    }
+    if (typeof WebAssembly === 'object' && wasmBlocked) {
+      return 'The greeting could not start: this site\'s Content-Security-Policy forbids compiling ' +
+             'WebAssembly. Its script-src needs \'wasm-unsafe-eval\' (see the README\'s web section).';
+    }
+    if (typeof WebAssembly !== 'object') return 'The greeting needs a browser with WebAssembly.';
+    return 'The greeting could not be loaded (' + (error && error.message || 'no reason given') + ').';
+  }
+
+  let wasmBlocked = false;
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (/wasm|eval/.test(event.blockedURI + ' ' + event.violatedDirective + ' ' + event.originalPolicy) &&
+        event.blockedURI !== 'inline') {
+      wasmBlocked = true;
+    }
   });
+
+  load().catch((error) => fail(loadFailure(error)));
 })();

@@ -36,6 +36,16 @@ mergeInto(LibraryManager.library, {
     Module['page'].play(first, HEAPF32.subarray(start, start + count), thenSilent !== 0);
   },
 
+  greeting_page_show_text: function (rows, newRows, description) {
+    var fresh = UTF8ToString(newRows);
+    Module['page'].showText(UTF8ToString(rows).split('\n'), fresh ? fresh.split('\n') : [],
+                            UTF8ToString(description));
+  },
+
+  greeting_page_want_line: function (wanted, prompt) {
+    Module['page'].wantLine(wanted ? UTF8ToString(prompt) : null);
+  },
+
   greeting_page_local_time: function (fields) {
     var now = new Date();
     var values = [now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
