@@ -22,6 +22,11 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
+char32_t code_page_glyph(std::uint8_t code) {
+  if (code == 0 || code == 0xFF) return U' ';
+  return cp437_unicode[code].code_points[0];
+}
+
 void append_code_page_character(std::string& out, std::uint8_t code) {
   if (code == 0 || code == 0xFF || code == ' ') {
     out.push_back(' ');

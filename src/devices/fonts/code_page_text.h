@@ -12,6 +12,10 @@ namespace devices::fonts {
 // as a plain blank, which every terminal shows the same way.
 void append_code_page_character(std::string& out, std::uint8_t code);
 
+// The character code page character `code` shows. Code 0 and the no-break space 255 show as a
+// plain blank, which every terminal shows the same way.
+char32_t code_page_glyph(std::uint8_t code);
+
 // Appends the UTF-8 encoding of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -8,5 +8,6 @@ namespace machines::real::console {
 
 using devices::fonts::append_code_page_character;
 using devices::fonts::append_utf8;
+using devices::fonts::code_page_glyph;
 
 }  // namespace machines::real::console

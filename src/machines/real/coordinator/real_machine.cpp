@@ -106,8 +106,7 @@ void RealMachine::open_terminal_display(const terminal::TerminalSettings& settin
   if (!session->start()) return;
   terminal::ProbeAnswer answer = session->probe(decoder, settings.environment);
   session_ = std::move(session);
-  display_ = std::make_unique<terminal_display::TerminalDisplay>(*session_, settings,
-                                                                 answer.synchronized_output);
+  display_ = std::make_unique<terminal_display::TerminalDisplay>(*session_, settings, answer);
   console::deliver_keys(answer.keys, keyboard_);
 }
 

@@ -21,6 +21,8 @@ class CellGrid {
 
   // The cell at terminal row `row` and column `column`, both counted from 1.
   Cell& at(int row, int column) { return cells_[index(row, column)]; }
+  const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+  TerminalSize size() const { return size_; }
 
   // Calls `write(row, column, cell)` for each cell of `target`, a grid of the same size, that
   // differs from this one, row after row and left to right, and takes the cell over.

@@ -47,7 +47,84 @@ void append_one(std::string& out, ColourDepth depth, int selector, platform::Rgb
   }
 }
 
+// A terminal's own sixteen colours run black, red, green, yellow, blue, magenta, cyan, white, then
+// the same bright; the PC's run black, blue, green, cyan, red, magenta, brown, grey.
+constexpr std::array<int, 16> terminal_order = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                8, 12, 10, 14, 9, 13, 11, 15};
+
+// How light a colour looks, 0 to 255.
+int lightness(platform::Rgb colour) {
+  return (colour.red * 299 + colour.green * 587 + colour.blue * 114) / 1000;
+}
+// Text at least this light is shown bold where there are no colours, as the bright colours were.
+constexpr int bold_lightness = 190;
+
 }  // namespace
+
+int nearest_pc_colour(platform::Rgb colour) {
+  int best = 0;
+  for (int index = 1; index < 16; ++index) {
+    const platform::Rgb candidate = platform::colour_rgb[index];
+    if (distance(colour, candidate.red, candidate.green, candidate.blue) <
+        distance(colour, platform::colour_rgb[best].red, platform::colour_rgb[best].green,
+                 platform::colour_rgb[best].blue)) {
+      best = index;
+    }
+  }
+  return best;
+}
+
+int terminal_colour_of_pc_colour(int pc_colour) {
+  return terminal_order[pc_colour & 0x0F];
+}
+
+PenColours pen_colours_for(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::truecolor:
+      return PenColours::direct;
+    case ColourDepth::palette256:
+      return PenColours::table256;
+    case ColourDepth::palette16:
+      return PenColours::table16;
+    case ColourDepth::palette8:
+    case ColourDepth::none:
+      return PenColours::table8;
+  }
+  return PenColours::table256;
+}
+
+Pen pen_for(platform::Rgb foreground, platform::Rgb background, ColourDepth depth) {
+  Pen pen;
+  switch (depth) {
+    case ColourDepth::truecolor:
+      pen.foreground = foreground.red << 16 | foreground.green << 8 | foreground.blue;
+      pen.background = background.red << 16 | background.green << 8 | background.blue;
+      return pen;
+    case ColourDepth::palette256:
+      pen.foreground = palette256_index(foreground);
+      pen.background = palette256_index(background);
+      return pen;
+    case ColourDepth::palette16:
+      pen.foreground = terminal_colour_of_pc_colour(nearest_pc_colour(foreground));
+      pen.background = terminal_colour_of_pc_colour(nearest_pc_colour(background));
+      return pen;
+    case ColourDepth::palette8:
+      // Eight colours, and bold for the bright ones in front, as the terminals of eight colours
+      // show them; a bright background becomes its dark one.
+      pen.foreground = terminal_colour_of_pc_colour(nearest_pc_colour(foreground));
+      pen.background = terminal_colour_of_pc_colour(nearest_pc_colour(background)) & 7;
+      pen.bold = pen.foreground >= 8;
+      pen.foreground &= 7;
+      return pen;
+    case ColourDepth::none: {
+      // Light on dark is the terminal's own; dark on light is reverse, and bright text bold.
+      pen.reverse = lightness(background) > lightness(foreground);
+      pen.bold = lightness(pen.reverse ? background : foreground) >= bold_lightness;
+      return pen;
+    }
+  }
+  return pen;
+}
 
 int palette256_index(platform::Rgb colour) {
   const int red = nearest_cube_level(colour.red);
@@ -68,6 +145,7 @@ int palette256_index(platform::Rgb colour) {
 
 platform::Rgb shown_colour(platform::Rgb colour, ColourDepth depth) {
   if (depth == ColourDepth::truecolor) return colour;
+  if (depth != ColourDepth::palette256) return platform::colour_rgb[nearest_pc_colour(colour)];
   const int index = palette256_index(colour);
   if (index >= 232) {
     const auto grey = static_cast<std::uint8_t>(grey_first + grey_step * (index - 232));

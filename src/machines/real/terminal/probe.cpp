@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "machines/real/posix/environment.h"
@@ -13,8 +14,10 @@ namespace {
 
 constexpr char escape = '\x1b';
 constexpr char bell = '\x07';
-// The kitty answers are short; a longer string is no answer but keys typed after Alt+_.
+// The answers are short; a longer string is no answer but keys typed after Alt+_ or the like.
 constexpr std::size_t longest_answer = 64;
+constexpr std::string_view version_prefix = ">|";
+constexpr std::string_view colour_table_prefix = "4;255;";
 
 ProbeListener::Milliseconds steady_now() {
   return std::chrono::duration_cast<ProbeListener::Milliseconds>(
@@ -32,7 +35,21 @@ TerminalEnvironment terminal_environment_from(const std::vector<std::string>& en
       posix::environment_value(entries, "GREETING_SYMBOLS");
   if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
   if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
+  const std::string_view program = posix::environment_value(entries, "TERM_PROGRAM").value_or("");
+  environment.kitty_named =
+      posix::environment_value(entries, "TERM") == "xterm-kitty" ||
+      !posix::environment_value(entries, "KITTY_WINDOW_ID").value_or("").empty() ||
+      version_may_know_kitty(program);
   return environment;
+}
+
+std::string first_probe_questions(const TerminalEnvironment& environment) {
+  std::string questions(first_probe_query);
+  if (environment.asks_colour_table) {
+    // Before the device attributes, whose answer ends the round.
+    questions.insert(questions.size() - 3, colour_table_query);
+  }
+  return questions;
 }
 
 bool attributes_list_sixel(std::string_view report) {
@@ -58,8 +75,49 @@ bool is_kitty_ok(std::string_view body) {
   return message != std::string_view::npos && body.substr(message + 1) == "OK";
 }
 
+std::optional<std::string> terminal_version_of(std::string_view body) {
+  if (body.substr(0, version_prefix.size()) != version_prefix) return std::nullopt;
+  return std::string(body.substr(version_prefix.size()));
+}
+
+bool is_colour_table_answer(std::string_view body) {
+  return body.substr(0, colour_table_prefix.size()) == colour_table_prefix &&
+         body.find("rgb:") != std::string_view::npos;
+}
+
+bool version_may_know_kitty(std::string_view version) {
+  for (std::string_view name : {"kitty", "WezTerm", "ghostty", "Konsole", "konsole"}) {
+    if (version.substr(0, name.size()) == name) return true;
+  }
+  return false;
+}
+
+bool ProbeListener::may_be_answer() const {
+  if (command_string_.size() > longest_answer) return false;
+  auto begins = [&](std::string_view prefix) {
+    const std::size_t length = std::min(prefix.size(), command_string_.size());
+    return command_string_.compare(0, length, prefix.substr(0, length)) == 0;
+  };
+  switch (introducer_) {
+    case '_':
+      return begins("G");
+    case 'P':
+      return begins(version_prefix);
+    case ']':
+      return begins(colour_table_prefix);
+    default:
+      return false;
+  }
+}
+
 void ProbeListener::end_command_string() {
-  if (is_kitty_ok(command_string_)) kitty_ = true;
+  if (introducer_ == '_' && is_kitty_ok(command_string_)) kitty_ = true;
+  if (introducer_ == 'P') {
+    if (std::optional<std::string> version = terminal_version_of(command_string_)) {
+      version_ = std::move(version);
+    }
+  }
+  if (introducer_ == ']' && is_colour_table_answer(command_string_)) colour_table_ = true;
   command_string_.clear();
 }
 
@@ -73,8 +131,9 @@ void ProbeListener::take_byte(char byte, std::string& passed) {
       }
       return;
     case State::escape:
-      if (byte == '_') {
+      if (byte == '_' || byte == 'P' || byte == ']') {
         state_ = State::command_string;
+        introducer_ = byte;
         command_string_.clear();
         return;
       }
@@ -93,9 +152,10 @@ void ProbeListener::take_byte(char byte, std::string& passed) {
         return;
       }
       command_string_.push_back(byte);
-      if (command_string_.front() != 'G' || command_string_.size() > longest_answer) {
-        // Not a graphics answer: the bytes were typed, and go on as they came.
-        passed += "\x1b_";
+      if (!may_be_answer()) {
+        // Not an answer: the bytes were typed, and go on as they came.
+        passed.push_back(escape);
+        passed.push_back(introducer_);
         passed += command_string_;
         command_string_.clear();
         state_ = State::ground;
@@ -147,10 +207,10 @@ std::vector<console::KeyEvent> ProbeListener::finish(console::KeyDecoder& decode
       held = "\x1b";
       break;
     case State::command_string:
-      held = "\x1b_" + command_string_;
+      held = std::string{escape, introducer_} + command_string_;
       break;
     case State::command_string_escape:
-      held = "\x1b_" + command_string_ + "\x1b";
+      held = std::string{escape, introducer_} + command_string_ + escape;
       break;
   }
   state_ = State::ground;
@@ -185,9 +245,12 @@ bool read_probe_round(int fd, ProbeListener& listener, console::KeyDecoder& deco
 
 bool asks_kitty(const TerminalEnvironment& environment, const ProbeListener& first_round) {
   // A terminal with sixels is drawn with them; one that did not answer in time is not asked
-  // anything it might answer later.
+  // anything it might answer later; and one that neither names itself nor is named as a terminal
+  // with the protocol might print the question.
+  const bool named = environment.kitty_named ||
+                     (first_round.version() && version_may_know_kitty(*first_round.version()));
   return !environment.linux_console && !environment.multiplexer &&
-         first_round.attributes_answers() > 0 && !first_round.sixel();
+         first_round.attributes_answers() > 0 && !first_round.sixel() && named;
 }
 
 PictureSupport picture_support_for(const TerminalEnvironment& environment,

@@ -1,12 +1,16 @@
 // The questions put to the terminal at start and what its answers say: synchronized output,
-// sixel pictures (the primary device attributes list 4) and the kitty graphics protocol (it
-// answers a graphics query with OK). The answers come in among the keys the user types, so
-// they are picked out of the byte stream here and every other byte goes on to the key decoder
-// untouched, in order.
+// sixel pictures (the primary device attributes list 4), the terminal's name and version, whether
+// its colour table reaches entry 255, and the kitty graphics protocol (it answers a graphics query
+// with OK). The answers come in among the keys the user types, so they are picked out of the byte
+// stream here and every other byte goes on to the key decoder untouched, in order.
 //
-// The kitty question is asked only in a second round, after the terminal has answered the
-// first in time: its answer is a string the key decoder does not know, and one arriving late
-// would otherwise be read as keys.
+// Every question is asked on the alternate screen, so that whatever a terminal makes of one it
+// does not know stays off the user's screen, and the first frame erases it. The first round holds
+// only questions that every terminal either answers or ignores whole: control sequences, and the
+// colour question only where the terminal's description has colours but too few. The kitty
+// question is a string that a terminal which does not parse such strings prints, so it is asked
+// only in a second round, of a terminal whose name says it may know the protocol, after the
+// first was answered in time: a late answer would otherwise be read as keys.
 #pragma once
 
 #include <chrono>
@@ -40,13 +44,22 @@ struct TerminalEnvironment {
   bool multiplexer = false;    // inside tmux or screen, which pass no pictures through
   // GREETING_SYMBOLS=sextant or half: the user's word on the font.
   std::optional<BlockSymbols> symbols_asked;
+  // TERM=xterm-kitty, KITTY_WINDOW_ID or a TERM_PROGRAM that has the kitty graphics protocol.
+  bool kitty_named = false;
+  // The description's colours are fewer than 256: whether the table reaches 255 is asked.
+  bool asks_colour_table = false;
   friend bool operator==(const TerminalEnvironment&, const TerminalEnvironment&) = default;
 };
 TerminalEnvironment terminal_environment_from(const std::vector<std::string>& entries);
 
-// The first round: the synchronized-output mode (DECRQM 2026) and the primary device
-// attributes, which every terminal answers and which so end the round.
-inline constexpr std::string_view first_probe_query = "\x1b[?2026$p\x1b[c";
+// The first round: the synchronized-output mode (DECRQM 2026), the terminal's name and version
+// (XTVERSION), and the primary device attributes, which every terminal answers and which so end
+// the round.
+inline constexpr std::string_view first_probe_query = "\x1b[?2026$p\x1b[>q\x1b[c";
+// Put before the device attributes where asked: the value of colour table entry 255.
+inline constexpr std::string_view colour_table_query = "\x1b]4;255;?\x1b\\";
+// The first round's questions for `environment`.
+std::string first_probe_questions(const TerminalEnvironment& environment);
 // The second round: a kitty graphics query for a one-pixel image, which loads nothing and
 // shows nothing, then the device attributes again as the round's end.
 inline constexpr std::string_view kitty_probe_query =
@@ -59,6 +72,13 @@ bool reports_synchronized_output(std::string_view report);
 // Whether the body of an application program command string (between ESC _ and ESC \) is the
 // kitty graphics protocol's answer OK to the query.
 bool is_kitty_ok(std::string_view body);
+// The name and version in the body of a device control string answering XTVERSION ("XTerm(379)"
+// from ">|XTerm(379)"); nothing when it is no such answer.
+std::optional<std::string> terminal_version_of(std::string_view body);
+// Whether the body of an operating system command string answers the colour table question.
+bool is_colour_table_answer(std::string_view body);
+// Whether a terminal of that name and version may know the kitty graphics protocol.
+bool version_may_know_kitty(std::string_view version);
 
 // Takes the terminal's bytes during the probe, keeps the answers and hands back the keys.
 class ProbeListener {
@@ -77,6 +97,9 @@ class ProbeListener {
   bool synchronized_output() const { return synchronized_output_; }
   bool sixel() const { return sixel_; }
   bool kitty() const { return kitty_; }
+  bool colour_table() const { return colour_table_; }
+  // The terminal's name and version, when it said.
+  const std::optional<std::string>& version() const { return version_; }
 
  private:
   enum class State { ground, escape, command_string, command_string_escape };
@@ -84,13 +107,18 @@ class ProbeListener {
   void take_byte(char byte, std::string& passed);
   void end_command_string();
   void keep_answers(std::vector<console::KeyEvent>& events);
+  // Whether what has been read of a string may still become one of the answers.
+  bool may_be_answer() const;
 
   State state_ = State::ground;
-  std::string command_string_;  // the body of ESC _ ... ESC \ read so far
+  char introducer_ = '_';       // the string's kind: '_' (APC), 'P' (DCS) or ']' (OSC)
+  std::string command_string_;  // the body of the string read so far
   int attributes_answers_ = 0;
   bool synchronized_output_ = false;
   bool sixel_ = false;
   bool kitty_ = false;
+  bool colour_table_ = false;
+  std::optional<std::string> version_;
 };
 
 // Reads the terminal `fd` into `listener` until one more device attributes report has come or

@@ -19,24 +19,25 @@ platform::Rgb colour_of(const platform::TextFrame& frame, int colour_number) {
 
 }  // namespace
 
+TerminalRenderer::TerminalRenderer(RenderOptions options)
+    : options_(options),
+      painter_(PainterOptions{pen_colours_for(options.depth), options.erases_in_colour},
+               options.write_glyph) {}
+
 void TerminalRenderer::forget() {
-  erase_pending_ = true;
-  colour_state_ = ColourState::unknown;
-  cursor_.row = 0;
-  cursor_.column = 0;
+  painter_.forget();
   cursor_shown_.reset();
 }
 
 void TerminalRenderer::compose(const platform::TextFrame& frame, bool blink_visible,
-                               CellGrid<ShownCell>& target) {
+                               CellGrid<PaintedCell>& target) {
   blinking_shown_ = false;
   // Every cell of the terminal around the screen shows the border colour.
-  ShownCell border_cell;
-  border_cell.kind = ShownCell::Kind::coloured;
-  border_cell.foreground = border_cell.background = colour_of(frame, frame.border);
+  const platform::Rgb border = colour_of(frame, frame.border);
+  const PaintedCell border_cell{U' ', pen_for(border, border, options_.depth)};
 
   for_each_terminal_cell(layout_, size_, [&](const TerminalCell& area) {
-    ShownCell& shown = target.at(area.terminal_row, area.terminal_column);
+    PaintedCell& shown = target.at(area.terminal_row, area.terminal_column);
     if (!area.shows) {
       shown = border_cell;
       return;
@@ -46,32 +47,10 @@ void TerminalRenderer::compose(const platform::TextFrame& frame, bool blink_visi
     blinking_shown_ = blinking_shown_ || (cell.attribute & blink_bit) != 0;
     std::uint8_t code = hidden_by_blink ? ' ' : cell.character;
     if (area.offset % layout_.cell_columns != 0) code = double_width_right_half[code];
-    shown.kind = ShownCell::Kind::coloured;
-    shown.code = code;
-    shown.foreground = colour_of(frame, cell.attribute & 0x0F);
-    shown.background = colour_of(frame, (cell.attribute >> 4) & 0x07);
+    shown.glyph = console::code_page_glyph(code);
+    shown.pen = pen_for(colour_of(frame, cell.attribute & 0x0F),
+                        colour_of(frame, (cell.attribute >> 4) & 0x07), options_.depth);
   });
-}
-
-void TerminalRenderer::write_cell(std::string& out, int row, int column, const ShownCell& cell) {
-  cursor_.move_to(out, row, column);
-  if (cell.kind == ShownCell::Kind::plain_blank) {
-    if (colour_state_ != ColourState::plain) out += reset_colours;
-    colour_state_ = ColourState::plain;
-    out.push_back(' ');
-  } else {
-    const bool known = colour_state_ == ColourState::coloured;
-    std::optional<platform::Rgb> foreground;
-    std::optional<platform::Rgb> background;
-    if (!known || !(foreground_ == cell.foreground)) foreground = cell.foreground;
-    if (!known || !(background_ == cell.background)) background = cell.background;
-    append_colours(out, options_.depth, foreground, background);
-    colour_state_ = ColourState::coloured;
-    foreground_ = cell.foreground;
-    background_ = cell.background;
-    console::append_code_page_character(out, cell.code);
-  }
-  cursor_.character_written(column, size_.columns);
 }
 
 std::optional<std::pair<int, int>> TerminalRenderer::terminal_position(int row, int column) const {
@@ -90,43 +69,28 @@ std::string TerminalRenderer::render(const platform::TextFrame& frame, TerminalS
                                      bool blink_visible) {
   std::string out;
   if (size.rows < 1 || size.columns < 1) return out;
-  if (!(size == size_)) erase_pending_ = true;
   size_ = size;
   layout_ = layout_for(size, frame.width, frame.cursor_row);
   drawn_ = true;
 
-  const ShownCell plain_blank{ShownCell::Kind::plain_blank, ' ', {0, 0, 0}, {0, 0, 0}};
-  std::string prefix;
-  if (erase_pending_) {
-    // The terminal is cleared to its own colours; from then on every cell of it is known.
-    prefix += erase_all;
-    shown_.reset(size, plain_blank);
-    colour_state_ = ColourState::plain;
-    cursor_.row = 1;
-    cursor_.column = 1;
-    erase_pending_ = false;
-  }
-
-  CellGrid<ShownCell> target;
-  target.reset(size, plain_blank);
+  CellGrid<PaintedCell> target;
+  target.reset(size, PaintedCell{});
   compose(frame, blink_visible, target);
-
   std::string cells;
-  shown_.take_changes(target, [&](int row, int column, const ShownCell& cell) {
-    write_cell(cells, row, column, cell);
-  });
+  painter_.paint(cells, target);
 
   std::string cursor;
   visible_cursor_.reset();
   if (frame.cursor_visible)
     visible_cursor_ = terminal_position(frame.cursor_row, frame.cursor_column);
+  std::string prefix;
   if (!cells.empty() && cursor_shown_ != false) {
     // The cursor is hidden while cells are drawn, so it does not run across the screen.
     prefix += hide_cursor;
     cursor_shown_ = false;
   }
   if (visible_cursor_) {
-    cursor_.move_to(cursor, visible_cursor_->first, visible_cursor_->second);
+    painter_.move_cursor(cursor, visible_cursor_->first, visible_cursor_->second);
     if (cursor_shown_ != true) cursor += show_cursor;
     cursor_shown_ = true;
   } else if (cursor_shown_ != false) {

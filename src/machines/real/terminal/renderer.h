@@ -1,8 +1,7 @@
-// Turns text frames into the bytes that make a terminal show them. It keeps a shadow of what
-// the terminal shows, so each frame costs only the cells that changed: moves across unchanged
-// gaps, one SGR sequence where the colours change, and nothing at all for a frame that looks
-// the same. Blinking is drawn here, by the phase the caller gives, since terminals show SGR
-// blink in too many different ways.
+// Turns text frames into the bytes that make a terminal show them: the frame is laid out on the
+// terminal's cells and the painter writes what changed, nothing at all for a frame that looks the
+// same. Blinking is drawn here, by the phase the caller gives, since terminals show SGR blink in
+// too many different ways.
 #pragma once
 
 #include "machines/real/terminal/sequences.h"
@@ -15,6 +14,7 @@
 #include "machines/real/terminal/cell_grid.h"
 #include "machines/real/terminal/colour.h"
 #include "machines/real/terminal/layout.h"
+#include "machines/real/terminal/painter.h"
 #include "platform/frames.h"
 
 namespace machines::real::terminal {
@@ -23,11 +23,15 @@ struct RenderOptions {
   ColourDepth depth = ColourDepth::palette256;
   // Wrap each frame in the synchronized-output mode, so the terminal shows it whole.
   bool synchronized_output = false;
+  // The terminal erases in the current background colour (terminfo's bce).
+  bool erases_in_colour = false;
+  // How glyphs are written: UTF-8, or the locale's narrower character set.
+  GlyphWriter write_glyph = append_utf8_glyph;
 };
 
 class TerminalRenderer {
  public:
-  explicit TerminalRenderer(RenderOptions options) : options_(options) {}
+  explicit TerminalRenderer(RenderOptions options);
 
   // The bytes that change what the terminal shows into `frame`, blinking cells shown or hidden
   // as `blink_visible` says. The first frame, and the first after forget() or a change of
@@ -54,32 +58,15 @@ class TerminalRenderer {
   const TerminalLayout& layout() const { return layout_; }
 
  private:
-  // One terminal cell as the terminal shows it.
-  struct ShownCell {
-    enum class Kind : std::uint8_t { unknown, plain_blank, coloured };
-    Kind kind = Kind::unknown;
-    std::uint8_t code = ' ';  // the code page character shown
-    platform::Rgb foreground{0, 0, 0};
-    platform::Rgb background{0, 0, 0};
-    friend bool operator==(const ShownCell&, const ShownCell&) = default;
-  };
-  enum class ColourState { unknown, plain, coloured };
-
-  void compose(const platform::TextFrame& frame, bool blink_visible, CellGrid<ShownCell>& target);
-  void write_cell(std::string& out, int row, int column, const ShownCell& cell);
+  void compose(const platform::TextFrame& frame, bool blink_visible, CellGrid<PaintedCell>& target);
   std::optional<std::pair<int, int>> terminal_position(int row, int column) const;
   std::string placement_below_picture() const;
 
   RenderOptions options_;
+  CellPainter painter_;
   TerminalSize size_{};
   TerminalLayout layout_{};
   bool drawn_ = false;  // a frame has been laid out at least once
-  bool erase_pending_ = true;
-  CellGrid<ShownCell> shown_;  // what the terminal shows, size_.rows x size_.columns
-  ColourState colour_state_ = ColourState::unknown;
-  platform::Rgb foreground_{0, 0, 0};
-  platform::Rgb background_{0, 0, 0};
-  sequences::TerminalCursor cursor_;  // where the terminal's cursor stands; 0 when not known
   std::optional<bool> cursor_shown_;
   bool blinking_shown_ = false;
   // The last frame's cursor, when it was visible and inside the view.

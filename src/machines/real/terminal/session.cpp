@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machines/real/posix/owned_file.h"
+#include "machines/real/terminal/sequences.h"
 
 namespace machines::real::terminal {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 // The longest wait for each round of the terminal's answers at start. A terminal answers in a
 // few milliseconds; one that never does costs only this once.
 constexpr std::chrono::milliseconds probe_time_out{150};
+// What gives the user's screen back while only the questions have been written.
+constexpr std::string_view alternate_screen_leave_sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 termios raw_modes(termios modes) {
   // No line editing, no echo, and Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as bytes; output is
@@ -75,10 +78,13 @@ ProbeAnswer TerminalSession::probe(console::KeyDecoder& decoder,
                                    const TerminalEnvironment& environment) {
   ProbeAnswer answer;
   ProbeListener listener;
+  // The questions go to the alternate screen, where nothing a terminal makes of them reaches the
+  // user's screen; whatever way the run ends from here, the user's screen comes back.
+  write_frame(sequences::enter_alternate_screen, alternate_screen_leave_sequence);
   // The Linux console takes the mode query's intermediate byte for the end of the sequence and
   // shows the rest; it has no synchronized output and no pictures anyway.
   if (!environment.linux_console) {
-    posix::write_all(fd_, first_probe_query);
+    posix::write_all(fd_, first_probe_questions(environment));
     const bool answered = read_probe_round(fd_, listener, decoder, answer.keys, probe_time_out);
     if (answered && asks_kitty(environment, listener)) {
       posix::write_all(fd_, kitty_probe_query);
@@ -89,6 +95,7 @@ ProbeAnswer TerminalSession::probe(console::KeyDecoder& decoder,
     }
   }
   answer.synchronized_output = listener.synchronized_output();
+  answer.colour_table = listener.colour_table();
   answer.pictures = picture_support_for(environment, listener);
   pictures_ = answer.pictures;
   return answer;

@@ -25,6 +25,7 @@ int open_display_terminal();
 // What the terminal said to the start-up queries, and the keys typed meanwhile.
 struct ProbeAnswer {
   bool synchronized_output = false;
+  bool colour_table = false;  // the terminal's colour table reaches entry 255
   PictureSupport pictures;
   std::vector<console::KeyEvent> keys;
 };
@@ -45,8 +46,9 @@ class TerminalSession {
   posix::TerminalSignals& signals() { return *signals_; }
 
   TerminalSize size() const;
-  // Asks whether the terminal takes synchronized output and pictures, waiting a short time
-  // for the answers; `environment` is what the environment says of the terminal.
+  // Switches to the alternate screen and asks whether the terminal takes synchronized output and
+  // pictures, waiting a short time for the answers; `environment` is what the environment says
+  // of the terminal.
   ProbeAnswer probe(console::KeyDecoder& decoder, const TerminalEnvironment& environment);
   // What the probe found the terminal's pictures may use.
   PictureSupport pictures() const { return pictures_; }

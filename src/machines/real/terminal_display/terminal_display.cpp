@@ -7,15 +7,35 @@
 
 namespace machines::real::terminal_display {
 
+namespace {
+
+terminal::GlyphWriter glyph_writer_for(terminal::CharacterSet set) {
+  switch (set) {
+    case terminal::CharacterSet::utf8:
+      return terminal::append_utf8_glyph;
+    case terminal::CharacterSet::latin1:
+      return terminal::append_latin1_glyph;
+    case terminal::CharacterSet::ascii:
+      return terminal::append_ascii_glyph;
+  }
+  return terminal::append_ascii_glyph;
+}
+
+}  // namespace
+
 TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
                                  const terminal::TerminalSettings& settings,
-                                 bool synchronized_output)
+                                 const terminal::ProbeAnswer& answer)
     : session_(session),
-      renderer_(terminal::RenderOptions{settings.colour_depth, synchronized_output}),
-      picture_(terminal_picture::PictureOptions{session.pictures(), settings.colour_depth,
-                                                synchronized_output, settings.entries}),
+      renderer_(terminal::RenderOptions{
+          terminal::probed_colour_depth(settings, answer.colour_table), answer.synchronized_output,
+          settings.erases_in_colour, glyph_writer_for(settings.character_set)}),
+      picture_(terminal_picture::PictureOptions{
+          session.pictures(), terminal::probed_colour_depth(settings, answer.colour_table),
+          answer.synchronized_output, settings.erases_in_colour,
+          glyph_writer_for(settings.character_set)}),
       size_(session.size()) {
-  session_.write_frame(terminal::sequences::enter_alternate_screen, leave_sequence());
+  session_.write_frame({}, leave_sequence());
 }
 
 void TerminalDisplay::draw(platform::Cycles now) {

@@ -20,10 +20,10 @@ namespace machines::real::terminal_display {
 
 class TerminalDisplay : public console::Display {
  public:
-  // Draws on `session`, which has been probed already; `synchronized_output` is what the probe
-  // found. Switches the terminal to the alternate screen at once.
+  // Draws on `session`, which has been probed already and shows the alternate screen; `answer` is
+  // what the probe found.
   TerminalDisplay(terminal::TerminalSession& session, const terminal::TerminalSettings& settings,
-                  bool synchronized_output);
+                  const terminal::ProbeAnswer& answer);
 
   void show(const platform::Frame& frame, platform::Cycles now) override;
   void update(platform::Cycles now) override;

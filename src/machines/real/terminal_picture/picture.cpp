@@ -5,7 +5,10 @@
 #include "devices/fonts/fonts.h"
 #include "devices/raster/raster.h"
 #include "machines/real/terminal/sequences.h"
+#include "machines/real/terminal_picture/indexed_image.h"
 #include "machines/real/terminal_picture/kitty_picture.h"
+#include "machines/real/terminal_picture/sixel_encoder.h"
+#include "platform/assertion.h"
 
 namespace machines::real::terminal_picture {
 namespace {
@@ -14,7 +17,7 @@ using namespace terminal::sequences;
 
 // Deletes every kitty picture on the screen and frees its data; q=2 asks for no answer, which
 // would otherwise come back among the keys.
-const char* const delete_kitty_pictures = "\x1b_Ga=d,d=A,q=2\x1b\\";
+constexpr const char* delete_kitty_pictures = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 // The picture in the colours the terminal shows the cells around it and the text screen in, so
 // that no seam shows where the pixels meet the cells.
@@ -44,10 +47,15 @@ std::string TerminalPicture::surround(const platform::GraphicsFrame& frame,
   std::string out = reset_colours;
   const platform::Rgb border = platform::colour_rgb[frame.border & 0x0F];
   terminal::append_colours(out, options_.depth, border, border);
-  const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
-  for (int row = 1; row <= size.rows; ++row) {
-    terminal::sequences::append_position(out, row, 1);
-    out += blanks;
+  if (options_.erases_in_colour) {
+    // The terminal erases in the background colour: one sequence paints every cell.
+    out += "\x1b[2J";
+  } else {
+    const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
+    for (int row = 1; row <= size.rows; ++row) {
+      append_position(out, row, 1);
+      out += blanks;
+    }
   }
   out += reset_colours;
   return out;
@@ -56,7 +64,10 @@ std::string TerminalPicture::surround(const platform::GraphicsFrame& frame,
 TerminalPicture::TerminalPicture(PictureOptions options)
     : options_(std::move(options)),
       recogniser_(devices::fonts::glyphs_8x8()),
-      symbols_(options_.support.symbols, options_.depth, recogniser_) {}
+      symbols_(options_.support.symbols, options_.depth, recogniser_,
+               terminal::PainterOptions{terminal::pen_colours_for(options_.depth),
+                                        options_.erases_in_colour},
+               options_.write_glyph) {}
 
 TerminalPicture::Choice TerminalPicture::choose(terminal::TerminalSize size,
                                                 std::optional<terminal::CellPixels> cell) const {
@@ -118,21 +129,41 @@ std::string TerminalPicture::render(const platform::GraphicsFrame& frame,
     case PictureWay::sixel:
     case PictureWay::kitty: {
       const bool sixel = choice.way == PictureWay::sixel;
-      // A kitty picture lies above the cells until it is deleted: those from before go ahead of a
-      // new one, and ahead of a sixel picture.
-      if (!sixel || way_ == PictureWay::kitty) body += delete_kitty_pictures;
+      // A kitty picture lies above the cells until it is deleted: one from before goes ahead of a
+      // sixel picture.
+      if (sixel && way_ == PictureWay::kitty) body += delete_kitty_pictures;
+      if (way_ != PictureWay::kitty) kitty_.forget();
       // A new picture covers the old one wholly, so only a fresh start or a new border colour
       // paints the cells around it.
-      if (afresh || shown_frame_->border != frame.border) body += surround(frame, size);
+      const bool repaint = afresh || shown_frame_->border != frame.border;
+      if (repaint) body += surround(frame, size);
       const CellBlock& block = sixel ? choice.sixel.block : choice.kitty.block;
-      terminal::sequences::append_position(body, block.top, block.left);
       const devices::raster::Image shaped = in_terminal_colours(
           shaped_image(rasterized, sixel ? choice.sixel.scale : 1), options_.depth);
+      // The screen has at most sixteen colours; indexed_image fails only on a picture of more.
+      std::vector<platform::Rgb> colours;
+      for (std::uint8_t attribute = 0; attribute < 4; ++attribute) {
+        colours.push_back(terminal::shown_colour(
+            platform::colour_rgb[frame.palette[attribute] & 0x0F], options_.depth));
+      }
+      std::optional<IndexedImage> indexed = indexed_image(shaped, most_indexed_colours, colours);
+      GREETING_ASSERT(indexed.has_value(), "the screen has at most sixteen colours");
       if (sixel) {
-        if (!encoder_) encoder_ = std::make_unique<PixelEncoder>(options_.environment);
-        body += encoder_->sixel(shaped);
+        append_position(body, block.top, block.left);
+        if (cell) {
+          // Padded to whole cells in the border colour, so no strip of the terminal's own
+          // background shows beside or below the picture.
+          indexed = padded_image(
+              *indexed, block.columns * cell->width, block.rows * cell->height,
+              terminal::shown_colour(platform::colour_rgb[frame.border & 0x0F], options_.depth));
+        }
+        body += sixel_picture(*indexed);
       } else {
-        body += kitty_picture(shaped, block.columns, block.rows);
+        std::string picture = kitty_.show(*indexed, block, repaint);
+        if (!picture.empty()) {
+          append_position(body, block.top, block.left);
+          body += picture;
+        }
       }
       bottom_row_ = block.top + block.rows - 1;
       break;

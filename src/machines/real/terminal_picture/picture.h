@@ -1,7 +1,7 @@
 // The graphics screen on a terminal: as a sixel or kitty picture where the terminal takes one
 // and it fits, else as block art with the screen's characters as real text. Each frame writes
-// only what changed: nothing for a picture that looks the same, the changed cells of block
-// art, and a whole new picture for the pixel protocols, which cannot be patched by rows.
+// only what changed: nothing for a picture that looks the same, the changed cells of block art,
+// the changed pixels of a kitty picture, and a whole new sixel picture, which cannot be patched.
 #pragma once
 
 #include <memory>
@@ -11,10 +11,11 @@
 
 #include "machines/real/terminal/colour.h"
 #include "machines/real/terminal/layout.h"
+#include "machines/real/terminal/painter.h"
 #include "machines/real/terminal/probe.h"
-#include "machines/real/terminal_picture/chafa_encoding.h"
 #include "machines/real/terminal_picture/geometry.h"
 #include "machines/real/terminal_picture/glyph_recognition.h"
+#include "machines/real/terminal_picture/kitty_picture.h"
 #include "machines/real/terminal_picture/symbols.h"
 #include "platform/frames.h"
 
@@ -25,8 +26,10 @@ struct PictureOptions {
   terminal::ColourDepth depth = terminal::ColourDepth::palette256;
   // Wrap each frame in the synchronized-output mode, so the terminal shows it whole.
   bool synchronized_output = false;
-  // The environment, in which the sixel and kitty encoder looks up the terminal's sequences.
-  std::vector<std::string> environment;
+  // The terminal erases in the current background colour (terminfo's bce).
+  bool erases_in_colour = false;
+  // How the block art's glyphs and the screen's characters are written.
+  terminal::GlyphWriter write_glyph = terminal::append_utf8_glyph;
 };
 
 // How a frame was drawn.
@@ -69,7 +72,7 @@ class TerminalPicture {
   PictureOptions options_;
   GlyphRecogniser recogniser_;
   SymbolPicture symbols_;
-  std::unique_ptr<PixelEncoder> encoder_;  // made when sixels are first used
+  KittyPicture kitty_;
   std::optional<platform::GraphicsFrame> shown_frame_;
   PictureWay way_ = PictureWay::none;
   Choice choice_;

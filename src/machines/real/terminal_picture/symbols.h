@@ -15,6 +15,7 @@
 #include "machines/real/terminal/cell_grid.h"
 #include "machines/real/terminal/colour.h"
 #include "machines/real/terminal/layout.h"
+#include "machines/real/terminal/painter.h"
 #include "machines/real/terminal/probe.h"
 #include "machines/real/terminal_picture/glyph_recognition.h"
 #include "platform/frames.h"
@@ -24,7 +25,8 @@ namespace machines::real::terminal_picture {
 class SymbolPicture {
  public:
   SymbolPicture(terminal::BlockSymbols symbols, terminal::ColourDepth depth,
-                const GlyphRecogniser& recogniser);
+                const GlyphRecogniser& recogniser, terminal::PainterOptions painter,
+                terminal::GlyphWriter write_glyph);
 
   // The bytes that change the terminal into `frame` (`rasterized` is its rasterized picture).
   // With `erase`, or at a new size, the terminal is cleared first and every cell drawn.
@@ -35,31 +37,16 @@ class SymbolPicture {
   int bottom_row() const;
 
  private:
-  struct ShownCell {
-    bool coloured = false;  // false: a blank in the terminal's own colours
-    char32_t glyph = U' ';
-    platform::Rgb foreground{0, 0, 0};
-    platform::Rgb background{0, 0, 0};
-    friend bool operator==(const ShownCell&, const ShownCell&) = default;
-  };
-
   void compose(const platform::GraphicsFrame& frame, const devices::raster::Image& rasterized,
-               terminal::CellGrid<ShownCell>& target);
-  void write_cell(std::string& out, int row, int column, const ShownCell& cell);
+               terminal::CellGrid<terminal::PaintedCell>& target);
 
   terminal::BlockSymbols symbols_;
   const GlyphRecogniser& recogniser_;
   terminal::ColourDepth depth_;
+  terminal::CellPainter painter_;
   terminal::TerminalSize size_{};
   terminal::TerminalLayout layout_{};
   bool drawn_ = false;
-  terminal::CellGrid<ShownCell> shown_;  // what the terminal shows, size_.rows x size_.columns
-  bool colours_known_ = false;  // the terminal's current colours are foreground_, background_
-  bool plain_colours_ = false;  // the terminal's current colours are its own
-  platform::Rgb foreground_{0, 0, 0};
-  platform::Rgb background_{0, 0, 0};
-  terminal::sequences::TerminalCursor
-      cursor_;  // where the terminal's cursor stands; 0 when not known
 };
 
 }  // namespace machines::real::terminal_picture

@@ -298,8 +298,8 @@ TEST(RealMachineOptions, OneReadingOfTheEnvironmentGivesEveryPartItsSettings) {
   EXPECT_EQ(settings.terminal.colour_depth, terminal::ColourDepth::truecolor);
   EXPECT_TRUE(settings.terminal.environment.linux_console);
   EXPECT_EQ(settings.terminal.environment.symbols_asked, terminal::BlockSymbols::quadrants);
-  // The picture encoder looks the terminal up in the same entries.
-  EXPECT_EQ(settings.terminal.entries, environment);
+  // The Linux console's description says it erases in colour.
+  EXPECT_TRUE(settings.terminal.erases_in_colour);
 }
 
 }  // namespace

@@ -278,15 +278,74 @@ TEST(PictureEnvironment, PicturesNeedTheAnswerAndNoMultiplexer) {
   }
 }
 
-TEST(PictureEnvironment, KittyIsAskedOnlyAfterATimelyAnswerWithoutSixels) {
-  const ProbeListener sixel = hear({attributes_with_sixel}).listener;
-  const ProbeListener plain = hear({attributes_without_sixel}).listener;
+TEST(PictureEnvironment, KittyIsAskedOnlyOfATerminalNamedForItAfterATimelyAnswerWithoutSixels) {
+  const std::string kitty_version = "\x1bP>|kitty(0.26.5)\x1b\\";
+  const ProbeListener sixel = hear({kitty_version + attributes_with_sixel}).listener;
+  const ProbeListener named = hear({kitty_version + attributes_without_sixel}).listener;
+  const ProbeListener other = hear({"\x1bP>|XTerm(379)\x1b\\" + attributes_without_sixel}).listener;
+  const ProbeListener nameless = hear({attributes_without_sixel}).listener;
   const ProbeListener silent = hear({}).listener;
-  EXPECT_TRUE(asks_kitty({}, plain));
+  TerminalEnvironment kitty_by_name;
+  kitty_by_name.kitty_named = true;
+  EXPECT_TRUE(asks_kitty({}, named));
+  EXPECT_TRUE(asks_kitty(kitty_by_name, nameless));
+  // A terminal that parses no such string would print the question.
+  EXPECT_FALSE(asks_kitty({}, other));
+  EXPECT_FALSE(asks_kitty({}, nameless));
   EXPECT_FALSE(asks_kitty({}, sixel));
-  EXPECT_FALSE(asks_kitty({}, silent));
-  EXPECT_FALSE(asks_kitty(multiplexer(), plain));
-  EXPECT_FALSE(asks_kitty(linux_console(), plain));
+  EXPECT_FALSE(asks_kitty(kitty_by_name, silent));
+  EXPECT_FALSE(asks_kitty(multiplexer(), named));
+  EXPECT_FALSE(asks_kitty(linux_console(), named));
+}
+
+TEST(PictureEnvironment, TheKittyNamesComeFromTheTerminalsTypeOrProgram) {
+  struct Case {
+    std::vector<std::string> entries;
+    bool named;
+  };
+  const Case cases[] = {
+      {{"TERM=xterm-kitty"}, true},
+      {{"TERM=xterm-256color", "KITTY_WINDOW_ID=3"}, true},
+      {{"TERM=xterm-256color", "TERM_PROGRAM=WezTerm"}, true},
+      {{"TERM=xterm-256color", "KITTY_WINDOW_ID="}, false},
+      {{"TERM=rxvt-unicode-256color"}, false},
+      {{"TERM_PROGRAM=vscode"}, false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(terminal_environment_from(test.entries).kitty_named, test.named) << test.entries[0];
+  }
+}
+
+TEST(PictureProbe, TheTerminalsNameAndItsColourTableAreAnswersNotKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::string> version;
+    bool colour_table;
+  };
+  const Case cases[] = {
+      {"version", "\x1bP>|XTerm(379)\x1b\\", "XTerm(379)", false},
+      {"colour table ended by ST", "\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\", std::nullopt, true},
+      {"colour table ended by BEL", "\x1b]4;255;rgb:eeee/eeee/eeee\x07", std::nullopt, true},
+      {"both, split", "\x1bP>|foot(1.13.1)\x1b\\\x1b]4;255;rgb:ee/ee/ee\x07", "foot(1.13.1)", true},
+  };
+  for (const Case& test : cases) {
+    // Split in two anywhere, the answers still come whole.
+    for (std::size_t split = 0; split <= test.bytes.size(); ++split) {
+      const Heard heard =
+          hear({test.bytes.substr(0, split), test.bytes.substr(split) + attributes_without_sixel});
+      EXPECT_EQ(heard.listener.version(), test.version) << test.name << " at " << split;
+      EXPECT_EQ(heard.listener.colour_table(), test.colour_table) << test.name << " at " << split;
+      EXPECT_TRUE(heard.keys.empty()) << test.name << " at " << split;
+    }
+  }
+}
+
+TEST(PictureProbe, TheColourQuestionGoesBeforeTheDeviceAttributesWhereAsked) {
+  TerminalEnvironment few_colours;
+  few_colours.asks_colour_table = true;
+  EXPECT_EQ(first_probe_questions({}), first_probe_query);
+  EXPECT_EQ(first_probe_questions(few_colours), "\x1b[?2026$p\x1b[>q\x1b]4;255;?\x1b\\\x1b[c");
 }
 
 }  // namespace

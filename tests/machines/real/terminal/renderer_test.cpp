@@ -50,9 +50,12 @@ void expect_shows(const TerminalModel& model, const platform::TextFrame& frame,
       const int terminal_row = layout.top + row - layout.first_row;
       const int terminal_column = layout.left + (column - 1) * layout.cell_columns;
       const testing::ModelCell& shown = model.cell(terminal_row, terminal_column);
-      ASSERT_EQ(shown.glyph, hidden ? U' ' : glyph_of(cell.character))
-          << "row " << row << " column " << column;
-      ASSERT_EQ(shown.foreground.rgb, colour(frame, cell.attribute & 0x0F));
+      const char32_t glyph = hidden ? U' ' : glyph_of(cell.character);
+      ASSERT_EQ(shown.glyph, glyph) << "row " << row << " column " << column;
+      // A blank shows no foreground, so none need be set for it.
+      if (glyph != U' ') {
+        ASSERT_EQ(shown.foreground.rgb, colour(frame, cell.attribute & 0x0F));
+      }
       ASSERT_EQ(shown.background.rgb, colour(frame, (cell.attribute >> 4) & 0x07));
     }
   }
@@ -120,7 +123,9 @@ TEST(TerminalRenderer, OneChangedCellWritesAFewBytes) {
     int colour_sequences;
   };
   const Case cases[] = {
-      {"same colours", 10, 40, {'A', grey_on_blue}, 0},
+      // A screen of blanks never needed a foreground: the first letter sets it.
+      {"first letter", 10, 40, {'A', grey_on_blue}, 1},
+      {"same colours", 10, 44, {'D', grey_on_blue}, 0},
       {"new foreground", 11, 3, {'B', 0x1E}, 1},
       {"new colours", 25, 80, {'C', 0x4F}, 1},
   };

@@ -47,13 +47,16 @@ class SessionOnPty : public ::testing::Test {
   std::unique_ptr<TerminalSession> session_;
 };
 
+const std::string alternate_screen = "\x1b[?1049h";
+
 TEST_F(SessionOnPty, TheLinuxConsoleIsAskedNothing) {
   // The settings say so, whatever the process's own environment is.
   TerminalEnvironment linux_console;
   linux_console.linux_console = true;
   console::KeyDecoder decoder;
   const ProbeAnswer answer = session_->probe(decoder, linux_console);
-  EXPECT_EQ(written(1, 20), "");
+  // It is only switched to the alternate screen, which it ignores.
+  EXPECT_EQ(written(1, 20), "\x1b[?1049h");
   EXPECT_FALSE(answer.synchronized_output);
   EXPECT_EQ(answer.pictures, (PictureSupport{false, false, BlockSymbols::quadrants}));
 }
@@ -62,7 +65,7 @@ TEST_F(SessionOnPty, AnotherTerminalIsAskedAndItsAnswersDecide) {
   std::string asked;
   std::thread terminal([&] {
     // Answered as soon as the question is whole, well inside the session's time for it.
-    asked = written(first_probe_query.size(), 1000);
+    asked = written(alternate_screen.size() + first_probe_query.size(), 1000);
     // Synchronized output can be switched, and the device attributes list sixels.
     const std::string answers = "\x1b[?2026;2$y\x1b[?62;4c";
     ASSERT_EQ(write(terminal_, answers.data(), answers.size()),
@@ -71,11 +74,48 @@ TEST_F(SessionOnPty, AnotherTerminalIsAskedAndItsAnswersDecide) {
   console::KeyDecoder decoder;
   const ProbeAnswer answer = session_->probe(decoder, TerminalEnvironment{});
   terminal.join();
-  EXPECT_EQ(asked, first_probe_query);
+  // The alternate screen comes first, so nothing a terminal makes of a question stays on the
+  // user's screen.
+  EXPECT_EQ(asked, alternate_screen + std::string(first_probe_query));
   EXPECT_TRUE(answer.synchronized_output);
   EXPECT_EQ(answer.pictures, (PictureSupport{true, false, BlockSymbols::quadrants}));
   EXPECT_EQ(session_->pictures(), answer.pictures);
   EXPECT_TRUE(answer.keys.empty());
+}
+
+TEST_F(SessionOnPty, TheKittyQuestionGoesOnlyToATerminalThatNamesItself) {
+  struct Case {
+    const char* name;
+    std::string first_answers;
+    bool kitty_asked;
+  };
+  const Case cases[] = {
+      {"kitty", "\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;22c", true},
+      {"a terminal that does not say its name", "\x1b[?62;22c", false},
+      {"another name", "\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c", false},
+  };
+  for (const Case& test : cases) {
+    TearDown();
+    SetUp();
+    std::string second_round;
+    std::thread terminal([&] {
+      written(alternate_screen.size() + first_probe_query.size(), 1000);
+      ASSERT_EQ(write(terminal_, test.first_answers.data(), test.first_answers.size()),
+                static_cast<ssize_t>(test.first_answers.size()));
+      second_round = written(kitty_probe_query.size(), 300);
+      if (!second_round.empty()) {
+        const std::string answers = "\x1b_Gi=1;OK\x1b\\\x1b[?62;22c";
+        ASSERT_EQ(write(terminal_, answers.data(), answers.size()),
+                  static_cast<ssize_t>(answers.size()));
+      }
+    });
+    console::KeyDecoder decoder;
+    const ProbeAnswer answer = session_->probe(decoder, TerminalEnvironment{});
+    terminal.join();
+    EXPECT_EQ(second_round, test.kitty_asked ? std::string(kitty_probe_query) : "") << test.name;
+    EXPECT_EQ(answer.pictures.kitty, test.kitty_asked) << test.name;
+    EXPECT_TRUE(answer.keys.empty()) << test.name;
+  }
 }
 
 }  // namespace

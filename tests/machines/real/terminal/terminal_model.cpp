@@ -1,5 +1,6 @@
 #include "terminal_model.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "machines/real/console/code_page_text.h"
@@ -53,6 +54,8 @@ void TerminalModel::put(char32_t glyph) {
   target.glyph = glyph;
   target.foreground = foreground_;
   target.background = background_;
+  target.bold = bold_;
+  target.reverse = reverse_;
   if (column_ == columns_) {
     wrap_pending_ = true;
   } else {
@@ -92,19 +95,53 @@ void TerminalModel::switch_screen(bool alternate) {
   }
 }
 
+void TerminalModel::move_to(int row, int column, const std::string& sequence) {
+  wrap_pending_ = false;
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) {
+    unexpected_.push_back("move outside: " + sequence);
+  }
+  row_ = std::clamp(row, 1, rows_);
+  column_ = std::clamp(column, 1, columns_);
+}
+
+void TerminalModel::erase_in_row(int first, int last) {
+  for (int column = first; column <= last; ++column) {
+    cells_[static_cast<std::size_t>(row_ - 1) * columns_ + column - 1] =
+        ModelCell{U' ', ModelColour{}, background_};
+  }
+}
+
 void TerminalModel::control_sequence(std::string_view parameters, char final_byte) {
   const std::string text(parameters);
+  const std::string sequence = text + final_byte;
+  // The count of a relative move or erase: 0 and none both mean one. Private modes ("?25") have
+  // none.
+  const bool numeric = std::all_of(text.begin(), text.end(), [](char character) {
+    return (character >= '0' && character <= '9') || character == ';';
+  });
+  const int count = numeric ? std::max(1, numbers(parameters)[0]) : 1;
   if (final_byte == 'H') {
     std::vector<int> values = numbers(parameters);
-    row_ = values[0] == 0 ? 1 : values[0];
-    column_ = values.size() > 1 && values[1] != 0 ? values[1] : 1;
-    wrap_pending_ = false;
-    if (row_ > rows_ || column_ > columns_) unexpected_.push_back("move outside: " + text);
+    move_to(values[0] == 0 ? 1 : values[0], values.size() > 1 && values[1] != 0 ? values[1] : 1,
+            sequence);
   } else if (final_byte == 'C') {
-    const int distance = numbers(parameters)[0];
-    column_ += distance == 0 ? 1 : distance;
+    move_to(row_, column_ + count, sequence);
+  } else if (final_byte == 'D') {
+    move_to(row_, column_ - count, sequence);
+  } else if (final_byte == 'A') {
+    move_to(row_ - count, column_, sequence);
+  } else if (final_byte == 'B') {
+    move_to(row_ + count, column_, sequence);
+  } else if (final_byte == 'G') {
+    move_to(row_, count, sequence);
+  } else if (final_byte == 'd') {
+    move_to(count, column_, sequence);
+  } else if (final_byte == 'X') {
+    // Erases in place: the cursor stays, and a pending wrap with it.
+    erase_in_row(column_, std::min(columns_, column_ + count - 1));
+  } else if (final_byte == 'K' && (text.empty() || text == "0")) {
+    erase_in_row(column_, columns_);
     wrap_pending_ = false;
-    if (column_ > columns_) unexpected_.push_back("move right outside: " + text);
   } else if (final_byte == 'J' && text == "2") {
     for (ModelCell& cell : cells_) cell = ModelCell{U' ', background_, background_};
     for (ModelCell& cell : cells_) cell.foreground = ModelColour{};
@@ -116,35 +153,64 @@ void TerminalModel::control_sequence(std::string_view parameters, char final_byt
   } else if ((final_byte == 'h' || final_byte == 'l') && text == "?2026") {
     synchronized_ = final_byte == 'h';
   } else if (final_byte == 'm') {
-    std::vector<int> values = numbers(parameters);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (values[i] == 0) {
-        foreground_ = background_ = ModelColour{};
-      } else if ((values[i] == 38 || values[i] == 48) && i + 1 < values.size()) {
-        ModelColour colour;
-        colour.is_default = false;
-        if (values[i + 1] == 2 && i + 4 < values.size()) {
-          colour.rgb = {static_cast<std::uint8_t>(values[i + 2]),
-                        static_cast<std::uint8_t>(values[i + 3]),
-                        static_cast<std::uint8_t>(values[i + 4])};
-          (values[i] == 38 ? foreground_ : background_) = colour;
-          i += 4;
-        } else if (values[i + 1] == 5 && i + 2 < values.size()) {
-          colour.indexed = true;
-          colour.index = values[i + 2];
-          colour.rgb = palette256_rgb(colour.index);
-          if (colour.index < 16) unexpected_.push_back("themed colour index " + text);
-          (values[i] == 38 ? foreground_ : background_) = colour;
-          i += 2;
-        } else {
-          unexpected_.push_back("colour " + text);
-        }
-      } else {
-        unexpected_.push_back("attribute " + text);
-      }
-    }
+    set_attributes(parameters);
   } else {
     unexpected_.push_back(std::string("sequence ") + text + final_byte);
+  }
+}
+
+void TerminalModel::set_attributes(std::string_view parameters) {
+  const std::string text(parameters);
+  std::vector<int> values = numbers(parameters);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto table_colour = [](int index) {
+      ModelColour colour;
+      colour.is_default = false;
+      colour.indexed = true;
+      colour.index = index;
+      return colour;
+    };
+    if (values[i] == 0) {
+      foreground_ = background_ = ModelColour{};
+      bold_ = reverse_ = false;
+    } else if (values[i] == 1) {
+      bold_ = true;
+    } else if (values[i] == 7) {
+      reverse_ = true;
+    } else if (values[i] == 39) {
+      foreground_ = ModelColour{};
+    } else if (values[i] == 49) {
+      background_ = ModelColour{};
+    } else if (values[i] >= 30 && values[i] <= 37) {
+      foreground_ = table_colour(values[i] - 30);
+    } else if (values[i] >= 90 && values[i] <= 97) {
+      foreground_ = table_colour(values[i] - 90 + 8);
+    } else if (values[i] >= 40 && values[i] <= 47) {
+      background_ = table_colour(values[i] - 40);
+    } else if (values[i] >= 100 && values[i] <= 107) {
+      background_ = table_colour(values[i] - 100 + 8);
+    } else if ((values[i] == 38 || values[i] == 48) && i + 1 < values.size()) {
+      ModelColour colour;
+      colour.is_default = false;
+      if (values[i + 1] == 2 && i + 4 < values.size()) {
+        colour.rgb = {static_cast<std::uint8_t>(values[i + 2]),
+                      static_cast<std::uint8_t>(values[i + 3]),
+                      static_cast<std::uint8_t>(values[i + 4])};
+        (values[i] == 38 ? foreground_ : background_) = colour;
+        i += 4;
+      } else if (values[i + 1] == 5 && i + 2 < values.size()) {
+        colour.indexed = true;
+        colour.index = values[i + 2];
+        colour.rgb = palette256_rgb(colour.index);
+        if (colour.index < 16) unexpected_.push_back("themed colour index " + text);
+        (values[i] == 38 ? foreground_ : background_) = colour;
+        i += 2;
+      } else {
+        unexpected_.push_back("colour " + text);
+      }
+    } else {
+      unexpected_.push_back("attribute " + text);
+    }
   }
 }
 

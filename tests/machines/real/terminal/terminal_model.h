@@ -1,8 +1,9 @@
 // A small terminal for the tests: it takes the bytes the renderer writes (cursor moves, SGR
-// colours, erase, UTF-8 characters, cursor and synchronized-output modes, the alternate screen)
-// and keeps the grid they make, so a test can compare what a terminal would show with the frame.
-// A line feed on the last row scrolls the screen up. Any byte or sequence outside that set is
-// recorded as unexpected.
+// colours and attributes, erasing the screen, a line's end and characters in place, UTF-8
+// characters, cursor and synchronized-output modes, the alternate screen) and keeps the grid they
+// make, so a test can compare what a terminal would show with the frame. It erases in the
+// current background colour, as terminals with bce do. A line feed on the last row scrolls the
+// screen up. Any byte or sequence outside that set is recorded as unexpected.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct ModelCell {
   char32_t glyph = U' ';
   ModelColour foreground;
   ModelColour background;
+  bool bold = false;
+  bool reverse = false;
   friend bool operator==(const ModelCell&, const ModelCell&) = default;
 };
 
@@ -55,6 +58,10 @@ class TerminalModel {
   void put(char32_t glyph);
   void line_feed();
   void switch_screen(bool alternate);
+  void move_to(int row, int column, const std::string& sequence);
+  void set_attributes(std::string_view parameters);
+  // Erases the cells of the cursor's row from `first` to `last` in the background colour.
+  void erase_in_row(int first, int last);
 
   int rows_;
   int columns_;
@@ -64,6 +71,8 @@ class TerminalModel {
   bool wrap_pending_ = false;
   ModelColour foreground_;
   ModelColour background_;
+  bool bold_ = false;
+  bool reverse_ = false;
   bool cursor_visible_ = true;
   bool synchronized_ = false;
   int erases_ = 0;

@@ -9,17 +9,15 @@
 
 #include "../terminal/terminal_model.h"
 #include "devices/raster/raster.h"
+#include "machines/real/terminal_picture/indexed_image.h"
 #include "machines/real/terminal_picture/kitty_picture.h"
 #include "machines/real/terminal_picture/picture.h"
+#include "machines/real/terminal_picture/sixel_encoder.h"
 #include "picture_test_support.h"
 #include "test_decoders.h"
 
 namespace machines::real::terminal_picture {
 namespace {
-
-// The encoder is given no environment: the pictures' own bytes do not depend on the terminal's
-// name.
-const std::vector<std::string> no_environment;
 
 PictureOptions with(bool sixel, bool kitty) {
   PictureOptions options;
@@ -119,13 +117,14 @@ TEST(PictureShape, ThePixelPicturesAreTheScreenAtFourToThree) {
   }
 }
 
-TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScale) {
+TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScaleInItsOwnColours) {
   const platform::GraphicsFrame frame = testing::canada_day_frame();
   const devices::raster::Image rasterized = devices::raster::rasterize(frame, true);
   for (int scale : {1, 2}) {
     const devices::raster::Image expected = shaped_image(rasterized, scale);
-    PixelEncoder encoder(no_environment);
-    const testing::DecodedSixel decoded = testing::decode_sixel(encoder.sixel(expected));
+    const std::optional<IndexedImage> indexed = indexed_image(expected);
+    ASSERT_TRUE(indexed.has_value());
+    const testing::DecodedSixel decoded = testing::decode_sixel(sixel_picture(*indexed));
     ASSERT_EQ(decoded.problem, "");
     // Every row is there: the height divides by six, so nothing was cut or scaled.
     ASSERT_EQ(decoded.declared_width, expected.width);
@@ -133,44 +132,116 @@ TEST(SixelPicture, ShowsEveryPixelOfTheShapedPictureAtEachScale) {
     for (int y = 0; y < expected.height; ++y) {
       for (int x = 0; x < expected.width; ++x) {
         ASSERT_EQ(decoded.image.alpha(x, y), 255) << x << "," << y;
-        // Sixel colours are given in percent.
-        ASSERT_LE(channel_distance(decoded.image.pixel(x, y), expected.pixel(x, y)), 3)
+        // Sixel colours are given in whole percent: each channel is the nearest of them, no
+        // more than half a percent (1.3 of 255) away.
+        ASSERT_LE(channel_distance(decoded.image.pixel(x, y), expected.pixel(x, y)), 1)
             << "scale " << scale << " at " << x << "," << y;
       }
     }
   }
 }
 
-TEST(KittyPicture, SendsTheShapedPictureForTheTerminalToStretchOverItsBlock) {
-  const devices::raster::Image image =
-      shaped_image(devices::raster::rasterize(testing::canada_day_frame(), true), 1);
-  for (auto [columns, rows] : {std::pair{80, 30}, {61, 23}}) {
-    const testing::DecodedKitty decoded =
-        testing::decode_kitty(kitty_picture(image, columns, rows));
-    ASSERT_EQ(decoded.problem, "");
-    EXPECT_EQ(decoded.keys.at("a"), "T");
-    EXPECT_EQ(decoded.keys.at("f"), "32");
-    EXPECT_EQ(decoded.keys.at("s"), "320");
-    EXPECT_EQ(decoded.keys.at("v"), "240");
-    EXPECT_EQ(decoded.keys.at("c"), std::to_string(columns));
-    EXPECT_EQ(decoded.keys.at("r"), std::to_string(rows));
-    // Nothing asks for an answer, which would come back among the keys.
-    EXPECT_EQ(decoded.keys.at("q"), "2");
-    EXPECT_EQ(decoded.keys.count("i"), 0u);
-    // 307,200 bytes are 409,600 of base64: a hundred chunks of 4096.
-    EXPECT_EQ(decoded.chunks, 100);
-    EXPECT_EQ(decoded.data, image.rgba);
-  }
-  // A payload that is no whole number of chunks, or of three bytes, ends with a short chunk.
-  devices::raster::Image small(5, 3);
-  small.rgba[59] = 7;
-  const testing::DecodedKitty decoded = testing::decode_kitty(kitty_picture(small, 1, 1));
-  EXPECT_EQ(decoded.problem, "");
-  EXPECT_EQ(decoded.chunks, 1);
-  EXPECT_EQ(decoded.data, small.rgba);
+TEST(SixelPicture, RegistersAreTheNearestPercentOfEachChannel) {
+  struct Case {
+    int value;
+    int percent;
+  };
+  // 85 is 33.3 %, 170 is 66.7 %, 127 is 49.8 %.
+  const Case cases[] = {{0, 0}, {85, 33}, {127, 50}, {170, 67}, {255, 100}, {1, 0}, {2, 1}};
+  for (const Case& test : cases) EXPECT_EQ(sixel_percent(test.value), test.percent) << test.value;
 }
 
-TEST(PixelPictures, AFrameIsSentWholeWhenItChangesAndNotAtAllWhenItDoesNot) {
+TEST(SixelPicture, PaddingFillsWholeCellsInTheGivenColour) {
+  IndexedImage image;
+  image.width = 3;
+  image.height = 2;
+  image.palette = {{170, 0, 0}};
+  image.indices.assign(6, 0);
+  const platform::Rgb border{0, 170, 170};
+  const IndexedImage padded = padded_image(image, 8, 19, border);
+  ASSERT_EQ(padded.palette.size(), 2u);
+  EXPECT_EQ(padded.palette[1], border);
+  const testing::DecodedSixel decoded = testing::decode_sixel(sixel_picture(padded));
+  ASSERT_EQ(decoded.problem, "");
+  ASSERT_EQ(decoded.declared_width, 8);
+  ASSERT_EQ(decoded.declared_height, 19);
+  for (int y = 0; y < 19; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x < 3 && y < 2;
+      ASSERT_EQ(decoded.image.alpha(x, y), 255) << x << "," << y;
+      EXPECT_LE(channel_distance(decoded.image.pixel(x, y), inside ? image.palette[0] : border), 1)
+          << x << "," << y;
+    }
+  }
+  // A fill already in the palette is not added again.
+  EXPECT_EQ(padded_image(image, 4, 4, image.palette[0]).palette.size(), 1u);
+}
+
+// That the PNG file `png` shows the part `box` of `image`, pixel for pixel.
+void expect_png_shows(const std::vector<std::uint8_t>& png, const IndexedImage& image,
+                      devices::raster::PictureBox box) {
+  const devices::raster::Image decoded = testing::decode_png(png);
+  ASSERT_EQ(decoded.width, box.width);
+  ASSERT_EQ(decoded.height, box.height);
+  for (int y = 0; y < box.height; ++y) {
+    for (int x = 0; x < box.width; ++x) {
+      ASSERT_EQ(decoded.pixel(x, y), image.palette[image.at(box.x + x, box.y + y)])
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(KittyPicture, SendsAPalettePictureOnceAndThenOnlyTheChangedPixels) {
+  const platform::GraphicsFrame frame = testing::canada_day_frame();
+  const std::optional<IndexedImage> image =
+      indexed_image(shaped_image(devices::raster::rasterize(frame, true), 1));
+  ASSERT_TRUE(image.has_value());
+  const CellBlock block{1, 7, 29, 77};
+  KittyPicture kitty;
+  const std::string first = kitty.show(*image, block, true);
+  const testing::DecodedKitty sent = testing::decode_kitty(first);
+  ASSERT_EQ(sent.problem, "");
+  EXPECT_EQ(sent.keys.at("a"), "T");
+  EXPECT_EQ(sent.keys.at("f"), "100");
+  EXPECT_EQ(sent.keys.at("c"), "77");
+  EXPECT_EQ(sent.keys.at("r"), "29");
+  // Nothing asks for an answer, which would come back among the keys.
+  EXPECT_EQ(sent.keys.at("q"), "2");
+  expect_png_shows(sent.data, *image, {0, 0, 320, 240});
+  // A palette picture of a few colours is a few kilobytes, where RGBA was 400 of base64.
+  EXPECT_LT(first.size(), 8000u);
+
+  EXPECT_EQ(kitty.show(*image, block, false), "");
+
+  // A small change: only its rectangle, written into the picture the terminal keeps.
+  IndexedImage changed = *image;
+  auto other_colour = [&](int x, int y) {
+    std::uint8_t& index = changed.indices[static_cast<std::size_t>(y) * 320 + x];
+    index = static_cast<std::uint8_t>((index + 1) % changed.palette.size());
+  };
+  for (int x = 100; x < 110; ++x) other_colour(x, 5);
+  other_colour(104, 7);
+  const testing::DecodedKitty edit = testing::decode_kitty(kitty.show(changed, block, false));
+  ASSERT_EQ(edit.problem, "");
+  EXPECT_EQ(edit.keys.at("a"), "f");
+  EXPECT_EQ(edit.keys.at("i"), sent.keys.at("i"));
+  EXPECT_EQ(edit.keys.at("r"), "1");
+  EXPECT_EQ(edit.keys.at("x"), "100");
+  EXPECT_EQ(edit.keys.at("y"), "5");
+  expect_png_shows(edit.data, changed, {100, 5, 10, 3});
+
+  // Afresh, or on another block, it is sent whole again under a new number.
+  for (const CellBlock& other : {block, CellBlock{2, 7, 29, 77}}) {
+    const bool afresh = other == block;
+    const std::string again = kitty.show(changed, other, afresh);
+    EXPECT_EQ(again.rfind("\x1b_Ga=d,d=A,q=2\x1b\\", 0), 0u);
+    const testing::DecodedKitty whole = testing::decode_kitty(again);
+    EXPECT_EQ(whole.keys.at("a"), "T");
+    EXPECT_NE(whole.keys.at("i"), sent.keys.at("i"));
+  }
+}
+
+TEST(PixelPictures, AFrameIsSentWhenItChangesAndNotAtAllWhenItDoesNot) {
   struct Case {
     const char* name;
     PictureOptions options;
@@ -199,13 +270,15 @@ TEST(PixelPictures, AFrameIsSentWholeWhenItChangesAndNotAtAllWhenItDoesNot) {
 
     frame.pixels[0] = 2;
     const std::string second = picture.render(frame, size, cell);
-    EXPECT_EQ(occurrences(second, test.picture_start), 1) << test.name;
+    // A sixel picture is sent whole again; a kitty picture is changed where the terminal keeps
+    // it, only its changed pixels sent.
+    const bool kitty = test.way == PictureWay::kitty;
+    EXPECT_EQ(occurrences(second, kitty ? "\x1b_Ga=f" : test.picture_start), 1) << test.name;
     // The cells around are painted already; the picture goes back to its place.
     EXPECT_EQ(second.find(surround_row), std::string::npos) << test.name;
-    EXPECT_NE(second.find(test.place), std::string::npos) << test.name;
-    // A new kitty picture replaces the old one, which would otherwise stay beneath it.
-    EXPECT_EQ(second.find("\x1b_Ga=d") != std::string::npos, test.way == PictureWay::kitty)
+    EXPECT_NE(second.find(kitty ? "\x1b[1;7H\x1b_Ga=f" : test.place), std::string::npos)
         << test.name;
+    EXPECT_EQ(second.find("\x1b_Ga=d"), std::string::npos) << test.name;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "test_decoders.h"
 
+#include <png.h>
+
 #include <array>
 #include <cmath>
 
@@ -165,6 +167,19 @@ DecodedKitty decode_kitty(std::string_view bytes) {
     }
   }
   return result;
+}
+
+devices::raster::Image decode_png(const std::vector<std::uint8_t>& file) {
+  png_image reader{};
+  reader.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&reader, file.data(), file.size()) == 0) return {};
+  reader.format = PNG_FORMAT_RGBA;
+  devices::raster::Image image(static_cast<int>(reader.width), static_cast<int>(reader.height));
+  if (png_image_finish_read(&reader, nullptr, image.rgba.data(), 0, nullptr) == 0) {
+    png_image_free(&reader);
+    return {};
+  }
+  return image;
 }
 
 }  // namespace machines::real::testing

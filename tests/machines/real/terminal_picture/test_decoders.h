@@ -32,4 +32,7 @@ struct DecodedKitty {
 // Reads the kitty graphics commands in `bytes` that transmit a picture.
 DecodedKitty decode_kitty(std::string_view bytes);
 
+// A PNG file's pixels as RGBA; an empty image when it does not read.
+devices::raster::Image decode_png(const std::vector<std::uint8_t>& file);
+
 }  // namespace machines::real::testing

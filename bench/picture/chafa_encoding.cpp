@@ -1,10 +1,10 @@
-#include "machines/real/terminal_picture/chafa_encoding.h"
+#include "chafa_encoding.h"
 
 #include <chafa.h>
 
 #include "machines/real/terminal_picture/geometry.h"
 
-namespace machines::real::terminal_picture {
+namespace bench {
 namespace {
 
 struct ConfigRelease {
@@ -52,8 +52,8 @@ PixelEncoder::PixelEncoder(const std::vector<std::string>& environment) {
 
 std::string PixelEncoder::sixel(const devices::raster::Image& image) {
   // Only the product of cells and cell size matters to a sixel picture.
-  const int columns = image.width / symbol_cell_pixels;
-  const int rows = image.height / symbol_cell_pixels;
+  const int columns = image.width / machines::real::terminal_picture::symbol_cell_pixels;
+  const int rows = image.height / machines::real::terminal_picture::symbol_cell_pixels;
   if (!term_info_ || columns < 1 || rows < 1 || image.width % columns != 0 ||
       image.height % rows != 0) {
     return {};
@@ -80,4 +80,4 @@ std::string PixelEncoder::sixel(const devices::raster::Image& image) {
   return bytes;
 }
 
-}  // namespace machines::real::terminal_picture
+}  // namespace bench

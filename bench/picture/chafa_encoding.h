@@ -1,5 +1,5 @@
-// The graphics screen through libchafa: pixels into sixels. Chafa's objects stay inside;
-// callers see plain bytes.
+// The graphics screen through libchafa, as a yardstick for the program's own sixels: pixels into
+// sixels. Chafa's objects stay inside; callers see plain bytes.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 
 struct ChafaTermInfo;
 
-namespace machines::real::terminal_picture {
+namespace bench {
 
 struct ChafaRelease {
   void operator()(ChafaTermInfo* info) const;
@@ -29,4 +29,4 @@ class PixelEncoder {
   std::unique_ptr<ChafaTermInfo, ChafaRelease> term_info_;
 };
 
-}  // namespace machines::real::terminal_picture
+}  // namespace bench
