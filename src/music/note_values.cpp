@@ -1,7 +1,5 @@
 #include "music/note_values.h"
 
-#include <algorithm>
-
 #include "music/notation_tables.h"
 
 namespace music {
@@ -26,19 +24,24 @@ std::uint16_t duration_units(int tempo, int length, int dots) {
   return static_cast<std::uint16_t>(units);
 }
 
+// The shortest note the notation can ask for, a 1/64 at the fastest tempo, still has a sounding
+// part of at least one unit after the staccato's quarter and the normal eighth are taken off.
+constexpr long long shortest_note_units =
+    units_per_whole_note_minute /
+    (static_cast<long long>(tempo_range.highest) * length_range.highest);
+static_assert(3 * shortest_note_units / 4 >= 1 && 7 * shortest_note_units / 8 >= 1);
+
 NoteParts split_note(std::uint16_t units, Articulation articulation) {
   const unsigned whole = units;
   switch (articulation) {
     case Articulation::legato:
       return {units, 0};
     case Articulation::staccato:
-      return {static_cast<std::uint16_t>(std::max(1u, 3 * whole / 4)),
-              static_cast<std::uint16_t>(whole / 4)};
+      return {static_cast<std::uint16_t>(3 * whole / 4), static_cast<std::uint16_t>(whole / 4)};
     case Articulation::normal:
       break;
   }
-  return {static_cast<std::uint16_t>(std::max(1u, 7 * whole / 8)),
-          static_cast<std::uint16_t>(whole / 8)};
+  return {static_cast<std::uint16_t>(7 * whole / 8), static_cast<std::uint16_t>(whole / 8)};
 }
 
 }  // namespace music

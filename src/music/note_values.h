@@ -21,6 +21,8 @@ struct NoteParts {
   std::uint16_t remainder_units = 0;  // 0 when the note has no silent remainder
 };
 
+// `units` as duration_units gives them: at least those of a 1/64 note at tempo 255, which leaves
+// every articulation a sounding part.
 NoteParts split_note(std::uint16_t units, Articulation articulation);
 
 }  // namespace music

@@ -104,42 +104,29 @@ TEST(CarolSubsetChecker, TellsPhrasesInsideTheSubsetFromThoseOutside) {
   }
 }
 
-struct CarolLayout {
-  std::string_view header;
-  std::size_t distinct_phrases;
-  std::vector<std::uint8_t> order;
-};
-
-const std::map<int, CarolLayout>& expected_layouts() {
-  static const std::map<int, CarolLayout> layouts = {
-      {1, {"mnt200l4", 4, {1, 2, 3, 4}}},
-      {2, {"mnt120l4", 4, {1, 2, 2, 3, 4}}},
-      {3, {"mnt120l4", 4, {1, 2, 3, 4}}},
-      {4, {"mnt200l4", 4, {1, 2, 3, 4}}},
-      {5, {"mnt120l4", 5, {1, 2, 3, 4, 5}}},
-      {6, {"mnt180l4", 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}}},
-      {7, {"mnt120l4", 6, {1, 2, 3, 4, 5, 6}}},
-      {8, {"mnt130l4", 5, {1, 2, 3, 4, 5}}},
-      {9, {"mnt120l4", 7, {1, 2, 3, 4, 5, 6, 7}}},
-      {10, {"mnt120l4", 4, {1, 2, 3, 4}}},
-      {11, {"mnt120l4", 4, {1, 2, 3, 4}}},
-      {12, {"mnt200l4", 2, {1, 1, 2, 1}}},
-      {13, {"mnt170l4", 5, {1, 2, 1, 3, 4, 5, 1, 3}}},
-      {14, {"mnt130l4", 11, {1, 2, 3, 4, 2, 5, 6, 7, 8, 9, 10, 11}}},
-      {15, {"mnt255l4", 8, {1, 2, 3, 4, 5, 6, 7, 8}}},
-  };
-  return layouts;
-}
-
-TEST(CarolTable, HoldsFifteenCarolsWithTheirHeadersPhrasesAndOrder) {
+// The melodies themselves are pinned by the carols' golden tone traces; the table is checked for
+// the shape the greeting relies on.
+TEST(CarolTable, EveryCarolHasATitleAndAHeaderOfArticulationTempoAndLength) {
   static_assert(carol_table.size() == 15);
-  for (const auto& [number, layout] : expected_layouts()) {
+  std::set<std::string_view> titles;
+  for (int number = 1; number <= carol_count; ++number) {
     SCOPED_TRACE("carol " + std::to_string(number));
     const Tune& tune = carol(number);
-    EXPECT_EQ(tune.header, layout.header);
-    EXPECT_EQ(tune.phrases.size(), layout.distinct_phrases);
-    EXPECT_EQ(std::vector<std::uint8_t>(tune.order.begin(), tune.order.end()), layout.order);
+    EXPECT_FALSE(tune.title.empty());
+    titles.insert(tune.title);
+    // "mn", "t" and a tempo the notation takes, then "l4": a header sets no octave and no note.
+    const std::string_view header = tune.header;
+    ASSERT_TRUE(header.starts_with("mnt") && header.ends_with("l4")) << header;
+    const std::string_view tempo = header.substr(3, header.size() - 5);
+    ASSERT_TRUE(!tempo.empty() && std::all_of(tempo.begin(), tempo.end(), [](char c) {
+      return c >= '0' && c <= '9';
+    })) << header;
+    const int beats = std::stoi(std::string(tempo));
+    EXPECT_TRUE(beats >= 32 && beats <= 255) << header;
+    EXPECT_GE(tune.phrases.size(), 2u);
+    EXPECT_GE(tune.order.size(), tune.phrases.size());
   }
+  EXPECT_EQ(titles.size(), carol_table.size());
 }
 
 TEST(CarolTable, ListsTheHeaderAndThenThePhrasesInTheirOrder) {

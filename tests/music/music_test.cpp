@@ -219,6 +219,19 @@ TEST_F(MusicTest, EmptyTextReturnsAsSoonAsTheMusicIsDownToItsLastNote) {
   EXPECT_EQ(returned_at, last_tick_of_note_before_last(other.tones()));
 }
 
+// A text that queues nothing (a header, a text of settings alone) leaves the player stopped: the
+// speaker is never switched on, and no tick runs in the wait that follows.
+TEST_F(MusicTest, ATextWithoutNotesNeverStartsThePlayer) {
+  for (const char* text : {"mnt200l4", "O3L8T150", ""}) {
+    SCOPED_TRACE(text);
+    music.play(text);
+    EXPECT_FALSE(machine.ticks_running());
+    machine.wait(machine.cycles() + platform::cycles_per_second);
+    EXPECT_TRUE(machine.tones().empty());
+    EXPECT_FALSE(music.tones_busy());
+  }
+}
+
 TEST_F(MusicTest, BackgroundPlayReturnsOnceTheLastRequestIsQueued) {
   music.play("MBL16" + repeated("CDEFGAB", 4));
   EXPECT_TRUE(music.settings().background);

@@ -105,6 +105,18 @@ TEST_F(RegionFill, ARowAlreadyPaintedIsABarrierUnlessTheStartRunIsOnIt) {
   }
 }
 
+// The row above the start run is already of the paint where it lies over the run, and unpainted
+// where it reaches further left: the new pixels beside the old ones carry the fill on upwards,
+// with a border other than the paint.
+TEST_F(RegionFill, UnpaintedPixelsBesideAPaintedRunCarryTheFillOn) {
+  draw_picture(
+      screen, 10, 10,
+      {"33333333333", "30000000003", "30000000003", "30000011113", "33333300003", "33333333333"});
+  paint_region(screen, machine, 17, 14, 1, 3);
+  EXPECT_EQ(picture_at(screen, 11, 11, 9, 4),
+            (std::vector<std::string>{"111111111", "111111111", "111111111", "333331111"}));
+}
+
 TEST_F(RegionFill, FillsTheWholeEmptyScreenWithAShortQueue) {
   const FillStatistics statistics = paint_region(screen, machine, 160, 100, 2, 3);
   EXPECT_EQ(pixels_of(screen, 2).size(), 320u * 200u);
