@@ -48,6 +48,7 @@ RealMachine::RealMachine(RealMachineOptions options)
       on_close_(std::move(options.on_close)) {
   GREETING_ASSERT(tick_source_ != nullptr, "the real machine is given a tick source");
   const PlatformSettings& settings = options.settings;
+  for (const std::string& line : settings.unknown_values) posix::write_all(STDERR_FILENO, line);
   console::KeyDecoder decoder;
 
   // The displays the choice names, in order: the first that opens shows the frames.

@@ -37,7 +37,13 @@ struct PlatformSettings {
   terminal::TerminalSettings terminal;
   window::WindowSettings window;
   audio::SoundSettings sound;
+  // One line for each GREETING_ setting whose value means nothing, which is left out; said once
+  // on standard error when the run starts.
+  std::vector<std::string> unknown_values;
 };
+
+// The lines that name the GREETING_ settings of `environment` with a value they do not take.
+std::vector<std::string> unknown_setting_values(const std::vector<std::string>& environment);
 
 // Whether a terminal the run has is drawn on: unless its type says it cannot be (TERM unset,
 // empty or "dumb") and the terminal is not asked for by name. On a terminal not drawn on the run

@@ -156,6 +156,21 @@ platform::Rgb shown_colour(platform::Rgb colour, ColourDepth depth) {
   return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
 }
 
+std::string linux_console_palette() {
+  constexpr char hex_digits[] = "0123456789abcdef";
+  std::string out;
+  for (int pc_colour = 0; pc_colour < 16; ++pc_colour) {
+    const platform::Rgb colour = platform::colour_rgb[pc_colour];
+    out += "\x1b]P";
+    out.push_back(hex_digits[terminal_colour_of_pc_colour(pc_colour)]);
+    for (const std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+      out.push_back(hex_digits[channel >> 4]);
+      out.push_back(hex_digits[channel & 0x0F]);
+    }
+  }
+  return out;
+}
+
 void append_colours(std::string& out, ColourDepth depth, std::optional<platform::Rgb> foreground,
                     std::optional<platform::Rgb> background) {
   if (!foreground && !background) return;

@@ -48,6 +48,11 @@ int terminal_colour_of_pc_colour(int pc_colour);
 // of its entry in the 256-colour table, else the nearest PC colour.
 platform::Rgb shown_colour(platform::Rgb colour, ColourDepth depth);
 
+// What sets the Linux console's sixteen colours (ESC ] P n rrggbb) to the PC's, each where the
+// PC's colour of that number is drawn, and what puts back the console's own (ESC ] R).
+std::string linux_console_palette();
+inline constexpr const char* linux_console_palette_reset = "\x1b]R";
+
 // Appends one SGR sequence that sets the foreground, the background, or both (the ones given),
 // at 24-bit or 256 colours.
 void append_colours(std::string& out, ColourDepth depth, std::optional<platform::Rgb> foreground,

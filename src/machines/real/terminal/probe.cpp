@@ -35,6 +35,12 @@ TerminalEnvironment terminal_environment_from(const std::vector<std::string>& en
       posix::environment_value(entries, "GREETING_SYMBOLS");
   if (symbols == "sextant") environment.symbols_asked = BlockSymbols::sextants;
   if (symbols == "half") environment.symbols_asked = BlockSymbols::quadrants;
+  const std::optional<std::string_view> picture =
+      posix::environment_value(entries, "GREETING_PICTURE");
+  if (picture == "sixel") environment.picture_asked = PictureWay::sixel;
+  if (picture == "kitty") environment.picture_asked = PictureWay::kitty;
+  if (picture == "blocks") environment.picture_asked = PictureWay::symbols;
+  environment.block_symbols = !environment.linux_console;
   const std::string_view program = posix::environment_value(entries, "TERM_PROGRAM").value_or("");
   environment.kitty_named =
       posix::environment_value(entries, "TERM") == "xterm-kitty" ||
@@ -249,7 +255,7 @@ bool asks_kitty(const TerminalEnvironment& environment, const ProbeListener& fir
   // with the protocol might print the question.
   const bool named = environment.kitty_named ||
                      (first_round.version() && version_may_know_kitty(*first_round.version()));
-  return !environment.linux_console && !environment.multiplexer &&
+  return !environment.linux_console && !environment.multiplexer && !environment.picture_asked &&
          first_round.attributes_answers() > 0 && !first_round.sixel() && named;
 }
 
@@ -262,6 +268,12 @@ PictureSupport picture_support_for(const TerminalEnvironment& environment,
   support.kitty = pictures_pass && answers.kitty();
   // No font that Debian installs has the sextants: they are used only when the user says so.
   support.symbols = environment.symbols_asked.value_or(BlockSymbols::quadrants);
+  if (!environment.block_symbols) support.symbols = BlockSymbols::cells;
+  // The user's word decides over the answers: a terminal may draw pictures it does not say.
+  if (environment.picture_asked) {
+    support.sixel = environment.picture_asked == PictureWay::sixel;
+    support.kitty = environment.picture_asked == PictureWay::kitty;
+  }
   return support;
 }
 

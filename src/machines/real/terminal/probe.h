@@ -26,9 +26,13 @@ namespace machines::real::terminal {
 
 // Which block symbols a terminal's font is trusted to have.
 enum class BlockSymbols {
+  cells,      // none: each cell one colour, for a font or character set without block symbols
   quadrants,  // space, full and half blocks and the 2x2 quadrants, which the stock fonts have
   sextants,   // those and the 2x3 sextants, which only some fonts have
 };
+
+// The ways the graphics screen can be drawn on a terminal.
+enum class PictureWay { none, symbols, sixel, kitty };
 
 // What the terminal can show the graphics screen with.
 struct PictureSupport {
@@ -44,6 +48,11 @@ struct TerminalEnvironment {
   bool multiplexer = false;    // inside tmux or screen, which pass no pictures through
   // GREETING_SYMBOLS=sextant or half: the user's word on the font.
   std::optional<BlockSymbols> symbols_asked;
+  // GREETING_PICTURE=sixel, kitty or blocks: the user's word on how the graphics screen is drawn.
+  std::optional<PictureWay> picture_asked;
+  // The terminal's font and character set have the block symbols: not so on the Linux console,
+  // whose fonts hold only the full and shaded blocks, nor in a character set other than UTF-8.
+  bool block_symbols = true;
   // TERM=xterm-kitty, KITTY_WINDOW_ID or a TERM_PROGRAM that has the kitty graphics protocol.
   bool kitty_named = false;
   // The description's colours are fewer than 256: whether the table reaches 255 is asked.

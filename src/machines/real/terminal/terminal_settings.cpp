@@ -45,6 +45,8 @@ TerminalSettings terminal_settings_from(const std::vector<std::string>& environm
   settings.character_set = character_set_from(environment);
   settings.environment = terminal_environment_from(environment);
   settings.environment.asks_colour_table = settings.colours_from_description;
+  settings.environment.block_symbols =
+      settings.environment.block_symbols && settings.character_set == CharacterSet::utf8;
   return settings;
 }
 

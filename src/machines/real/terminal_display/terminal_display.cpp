@@ -34,14 +34,17 @@ TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
           session.pictures(), terminal::probed_colour_depth(settings, answer.colour_table),
           answer.synchronized_output, settings.erases_in_colour,
           glyph_writer_for(settings.character_set)}),
-      size_(session.size()) {
-  session_.write_frame({}, leave_sequence());
+      size_(session.size()),
+      linux_console_(settings.environment.linux_console) {
+  // The Linux console shows its sixteen colours as the PC's while the run lasts.
+  if (linux_console_) console_palette_ = terminal::linux_console_palette();
+  session_.write_frame(console_palette_, leave_sequence());
 }
 
 void TerminalDisplay::draw(platform::Cycles now) {
   if (!frame_) return;
   std::string bytes;
-  if (enter_pending_) bytes = terminal::sequences::enter_alternate_screen;
+  if (enter_pending_) bytes = terminal::sequences::enter_alternate_screen + console_palette_;
   enter_pending_ = false;
   if (const platform::TextFrame* text = std::get_if<platform::TextFrame>(&*frame_)) {
     blink_visible_ = devices::raster::blink_visible_at(now);
@@ -78,6 +81,7 @@ std::string TerminalDisplay::leave_sequence() const {
                         ? picture_.leave_sequence()
                         : renderer_.leave_sequence();
   out += terminal::sequences::leave_alternate_screen;
+  if (linux_console_) out += terminal::linux_console_palette_reset;
   return out;
 }
 

@@ -51,6 +51,8 @@ class TerminalDisplay : public console::Display {
   bool blink_visible_ = true;   // the phase the last drawing used
   bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
   std::string parting_text_;    // the kept lines, as they are written after the run
+  bool linux_console_ = false;
+  std::string console_palette_;  // what sets the Linux console's colours, when it is one
   console::WakeSignal wake_signal_;
 };
 

@@ -33,7 +33,7 @@ struct PictureOptions {
 };
 
 // How a frame was drawn.
-enum class PictureWay { none, symbols, sixel, kitty };
+using terminal::PictureWay;
 
 class TerminalPicture {
  public:

@@ -43,10 +43,19 @@ int distance(platform::Rgb a, platform::Rgb b) {
 }  // namespace
 
 CellParts cell_parts(terminal::BlockSymbols symbols) {
-  return symbols == terminal::BlockSymbols::sextants ? CellParts{2, 3} : CellParts{2, 2};
+  switch (symbols) {
+    case terminal::BlockSymbols::cells:
+      return CellParts{1, 1};
+    case terminal::BlockSymbols::quadrants:
+      return CellParts{2, 2};
+    case terminal::BlockSymbols::sextants:
+      return CellParts{2, 3};
+  }
+  return CellParts{2, 2};
 }
 
 char32_t symbol_for(terminal::BlockSymbols symbols, unsigned mask) {
+  if (symbols == terminal::BlockSymbols::cells) return U' ';
   if (symbols != terminal::BlockSymbols::sextants) return quadrant_symbols[mask & 0x0F];
   // The sextants run in the order of their masks, without the four that other blocks show:
   // none, the left column, the right column and all.

@@ -211,6 +211,13 @@ TEST_F(ProbeRound, GivesUpWhenTheTerminalCloses) {
 TerminalEnvironment linux_console() {
   TerminalEnvironment environment;
   environment.linux_console = true;
+  // Its fonts have no block symbols.
+  environment.block_symbols = false;
+  return environment;
+}
+TerminalEnvironment drawn(PictureWay way) {
+  TerminalEnvironment environment;
+  environment.picture_asked = way;
   return environment;
 }
 TerminalEnvironment multiplexer() {
@@ -239,6 +246,10 @@ TEST(PictureEnvironment, NamesAreReadFromTheEnvironment) {
       {{"GREETING_SYMBOLS=half"}, asking(BlockSymbols::quadrants)},
       {{"GREETING_SYMBOLS=sextant"}, asking(BlockSymbols::sextants)},
       {{"GREETING_SYMBOLS=braille"}, {}},
+      {{"GREETING_PICTURE=sixel"}, drawn(PictureWay::sixel)},
+      {{"GREETING_PICTURE=kitty"}, drawn(PictureWay::kitty)},
+      {{"GREETING_PICTURE=blocks"}, drawn(PictureWay::symbols)},
+      {{"GREETING_PICTURE=ascii"}, {}},
       {{"TERMINAL=linux", "XTMUX=1"}, {}},
       // A name given twice counts once, as its first entry says, as for every other setting.
       {{"TERM=xterm", "TERM=linux", "GREETING_SYMBOLS=half", "GREETING_SYMBOLS=sextant"},
@@ -263,7 +274,17 @@ TEST(PictureEnvironment, PicturesNeedTheAnswerAndNoMultiplexer) {
       {"answered", {}, both, {true, true, BlockSymbols::quadrants}},
       {"not answered", {}, neither, {false, false, BlockSymbols::quadrants}},
       {"inside tmux", multiplexer(), both, {false, false, BlockSymbols::quadrants}},
-      {"the Linux console", linux_console(), neither, {false, false, BlockSymbols::quadrants}},
+      // Its fonts have no half blocks: one colour a cell.
+      {"the Linux console", linux_console(), neither, {false, false, BlockSymbols::cells}},
+      {"sixels asked for",
+       drawn(PictureWay::sixel),
+       neither,
+       {true, false, BlockSymbols::quadrants}},
+      {"kitty asked for", drawn(PictureWay::kitty), both, {false, true, BlockSymbols::quadrants}},
+      {"block art asked for",
+       drawn(PictureWay::symbols),
+       both,
+       {false, false, BlockSymbols::quadrants}},
       {"the user's word for sextants",
        asking(BlockSymbols::sextants),
        both,

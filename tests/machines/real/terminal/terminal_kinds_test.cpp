@@ -1,0 +1,176 @@
+// The program on a pseudo-terminal as each kind of terminal sees it: the bytes a run writes for
+// the Linux console, a VT100, GNU screen, NO_COLOR and the C locale, each against what its
+// description and its settings allow. The run is the real program, ended by a signal once its
+// screen is drawn, so the way back is in the bytes too.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace machines::real::terminal {
+namespace {
+
+// Everything the program writes to a 25x80 terminal in its first `seconds`, then after SIGTERM.
+std::string run_bytes(const std::vector<std::string>& environment, const std::string& date,
+                      double seconds) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    std::vector<char*> entries;
+    for (const std::string& entry : environment)
+      entries.push_back(const_cast<char*>(entry.c_str()));
+    entries.push_back(nullptr);
+    const char* program = GREETING_PROGRAM;
+    execle(program, program, "--date", date.c_str(), "--mute", "--display", "terminal",
+           static_cast<char*>(nullptr), entries.data());
+    _exit(127);
+  }
+  std::string bytes;
+  const auto read_for = [&](std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      pollfd watched{master, POLLIN, 0};
+      if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) return;
+      char chunk[4096];
+      const ssize_t got = read(master, chunk, sizeof chunk);
+      if (got <= 0) return;
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+  };
+  read_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+  kill(child, SIGTERM);
+  read_for(std::chrono::milliseconds(500));
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  return bytes;
+}
+
+// The parameters of every SGR sequence in `bytes`, each parameter once.
+std::set<std::string> sgr_parameters(const std::string& bytes) {
+  std::set<std::string> parameters;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    const std::string list = bytes.substr(at + 2, end - at - 2);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t semicolon = list.find(';', from);
+      parameters.insert(list.substr(from, semicolon - from));
+      if (semicolon == std::string::npos) break;
+      from = semicolon + 1;
+    }
+  }
+  return parameters;
+}
+
+bool has_colour(const std::set<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    if (parameter.empty()) continue;
+    const int value = std::stoi(parameter);
+    if ((value >= 30 && value <= 49) || (value >= 90 && value <= 107)) return true;
+  }
+  return false;
+}
+
+bool only_ascii(const std::string& bytes) {
+  for (char byte : bytes) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  }
+  return true;
+}
+
+const std::vector<std::string> base = {"HOME=/nonexistent", "PATH=/usr/bin:/bin"};
+std::vector<std::string> with(std::vector<std::string> entries) {
+  entries.insert(entries.end(), base.begin(), base.end());
+  return entries;
+}
+
+TEST(TerminalKinds, AUsualTerminalGets256ColoursAndBlockSymbols) {
+  const std::string bytes =
+      run_bytes(with({"TERM=xterm-256color", "LANG=C.UTF-8"}), "07-01-2026", 2.0);
+  EXPECT_NE(bytes.find("38;5;"), std::string::npos);
+  EXPECT_NE(bytes.find("\xe2\x96"), std::string::npos) << "no block symbol";
+  // The questions come after the switch to the alternate screen, and the switch back is last.
+  EXPECT_LT(bytes.find("\x1b[?1049h"), bytes.find("\x1b[c"));
+  EXPECT_NE(bytes.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(TerminalKinds, TheLinuxConsoleHasItsPaletteSetAndPutBackAndNoQuestions) {
+  const std::string bytes = run_bytes(with({"TERM=linux", "LANG=C.UTF-8"}), "07-01-2026", 2.0);
+  EXPECT_NE(bytes.find("\x1b]P1aa0000"), std::string::npos) << "red as the PC's";
+  EXPECT_NE(bytes.find("\x1b]P4"), std::string::npos);
+  const std::size_t reset = bytes.rfind("\x1b]R");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_GT(reset, bytes.rfind("\x1b]P"));
+  // It would show the rest of a question it does not know.
+  EXPECT_EQ(bytes.find("$p"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[c"), std::string::npos);
+  // Eight colours, no table entries, and no half blocks, which its fonts lack.
+  EXPECT_EQ(bytes.find("38;5;"), std::string::npos);
+  EXPECT_TRUE(has_colour(sgr_parameters(bytes)));
+  EXPECT_EQ(bytes.find("\xe2\x96\x80"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xe2\x96\x84"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xe2\x96\x8c"), std::string::npos);
+}
+
+TEST(TerminalKinds, TerminalsWithoutColoursAndNoColorGetBoldAndReverseOnly) {
+  struct Case {
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      {{"TERM=vt100", "LANG=C.UTF-8"}},
+      {{"TERM=xterm-mono", "LANG=C.UTF-8"}},
+      {{"TERM=xterm-256color", "NO_COLOR=1", "LANG=C.UTF-8"}},
+  };
+  for (const Case& test : cases) {
+    const std::string bytes = run_bytes(with(test.environment), "12-20-2026", 1.5);
+    const std::set<std::string> parameters = sgr_parameters(bytes);
+    EXPECT_FALSE(has_colour(parameters)) << test.environment[0];
+    // The countdown's bright words are bold.
+    EXPECT_EQ(parameters.count("1"), 1u) << test.environment[0];
+    for (const std::string& parameter : parameters) {
+      EXPECT_TRUE(parameter.empty() || parameter == "0" || parameter == "1" || parameter == "7")
+          << test.environment[0] << ": " << parameter;
+    }
+  }
+}
+
+TEST(TerminalKinds, GnuScreenGetsItsEightColoursWithoutErasingInColour) {
+  const std::string bytes = run_bytes(with({"TERM=screen", "LANG=C.UTF-8"}), "12-20-2026", 1.5);
+  const std::set<std::string> parameters = sgr_parameters(bytes);
+  EXPECT_EQ(bytes.find("38;5;"), std::string::npos);
+  EXPECT_EQ(bytes.find("48;5;"), std::string::npos);
+  EXPECT_EQ(parameters.count("44"), 1u) << "the blue background";
+  // Its description has no bce: the screen is erased in the terminal's own colours.
+  const std::size_t erase = bytes.find("\x1b[2J");
+  ASSERT_NE(erase, std::string::npos);
+  EXPECT_EQ(bytes.rfind("\x1b[m", erase) + 3, erase);
+}
+
+TEST(TerminalKinds, TheCLocaleGetsOnlyAsciiAndTheFlagAsColouredCells) {
+  for (const std::string& locale : {std::string("LANG=C"), std::string("LC_ALL=POSIX")}) {
+    const std::string bytes = run_bytes(with({"TERM=xterm-256color", locale}), "07-01-2026", 2.5);
+    EXPECT_TRUE(only_ascii(bytes)) << locale;
+    // The flag's red and grey are there, as backgrounds of blank cells.
+    EXPECT_NE(bytes.find("48;5;124"), std::string::npos) << locale;
+  }
+}
+
+}  // namespace
+}  // namespace machines::real::terminal
