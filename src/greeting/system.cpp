@@ -2,13 +2,13 @@
 
 namespace greeting {
 
-System::System(platform::Machine& machine, music::PlayWatcher* play_watcher)
-    : machine(machine),
-      screen(machine, variables),
-      music(machine, variables, play_watcher),
-      clock(machine),
-      shell(machine, screen, music),
-      failures(machine, screen, music) {}
+System::System(platform::Machine& the_machine, music::PlayWatcher* play_watcher)
+    : machine(the_machine),
+      screen(the_machine, variables),
+      music(the_machine, variables, play_watcher),
+      clock(the_machine),
+      shell(the_machine, screen, music),
+      failures(the_machine, screen, music) {}
 
 RunOutcome System::run(const std::function<void()>& body) {
   RunOutcome outcome;

@@ -57,7 +57,7 @@ TEST(ToneValues, FrequenciesBecomeDivisors) {
 }
 
 TEST(ToneValues, PitchesBelow37HertzAreIllegal) {
-  for (std::uint16_t hz : {1, 2, 36}) {
+  for (std::uint16_t hz : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{36}}) {
     EXPECT_EQ(testing::failure_of([&] { divisor_for_frequency(hz); }),
               std::optional<std::uint16_t>(5))
         << hz;
@@ -177,11 +177,11 @@ TEST_F(TonePlayerTest, TicksThatOnlyCountDownAreAnnouncedQuiet) {
       {true, 0},   // 2 -> 1: the music is down to its last tick
       {true, 0},   // the queue is dry: the player stops
   };
-  for (const Tick& tick : expected) {
+  for (const Tick& step : expected) {
     const platform::TickGuard held(machine);  // as the tick itself runs
     const platform::TickAnswer answer = player.tone_tick();
-    EXPECT_EQ(answer.wake, tick.wake);
-    EXPECT_EQ(answer.quiet_ticks, tick.quiet_ticks);
+    EXPECT_EQ(answer.wake, step.wake);
+    EXPECT_EQ(answer.quiet_ticks, step.quiet_ticks);
   }
   EXPECT_FALSE(machine.ticks_running());
 }

@@ -43,7 +43,8 @@ void SpeakerStream::make_samples_to(platform::Cycles cycle) {
   // The synthesiser's output runs its delay behind the instants it stands for, so its first
   // samples fall before the start of the time line.
   std::int64_t first_sample = first - devices::sound::SpeakerSynth::delay_samples;
-  auto begin = made.begin() + std::clamp<std::int64_t>(-first_sample, 0, count);
+  auto begin =
+      made.begin() + static_cast<std::ptrdiff_t>(std::clamp<std::int64_t>(-first_sample, 0, count));
   if (starting_) begin = std::find_if(begin, made.end(), [](float value) { return value != 0; });
   if (begin == made.end()) return;
   starting_ = false;

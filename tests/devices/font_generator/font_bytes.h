@@ -22,8 +22,8 @@ inline std::vector<std::uint8_t> psf1_bytes(int height, int glyph_count,
     for (int row = 0; row < height; ++row) bytes.push_back(static_cast<std::uint8_t>(glyph));
   }
   auto add_value = [&bytes](std::uint16_t value) {
-    bytes.push_back(value & 0xFF);
-    bytes.push_back(value >> 8);
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
   };
   for (int glyph = 0; glyph < glyph_count; ++glyph) {
     if (auto entry = table.find(glyph); entry != table.end()) {

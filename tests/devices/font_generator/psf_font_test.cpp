@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFont{"Version2BadUtf8Lead", psf2_bytes(8, 8, 1, {{0, {0x80}}})},
         BrokenFont{"Version2BadUtf8Continuation", psf2_bytes(8, 8, 1, {{0, {0xE2, 0x41, 0x41}}})},
         BrokenFont{"Version2Utf8CutByEnd", psf2_bytes(8, 8, 1, {{0, {0xE2, 0x96}}}, false)}),
-    [](const testing::TestParamInfo<BrokenFont>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BrokenFont>& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace devices::font_generator

@@ -153,8 +153,8 @@ TEST_P(BothSizes, ShadesGrowDarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, BothSizes, testing::Values(16, 8),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return "8x" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return "8x" + std::to_string(param_info.param);
                          });
 
 TEST(GlyphTables, SingleGlyphViewsMatchTheTables) {

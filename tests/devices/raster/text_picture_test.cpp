@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Cursor, CursorMark,
                                          CursorCase{"ColumnBeyondTheLine", 80, 3, 90, 0},
                                          CursorCase{"RowZero", 80, 0, 5, 0},
                                          CursorCase{"RowBelowTheScreen", 80, 26, 5, 0}),
-                         [](const testing::TestParamInfo<CursorCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<CursorCase>& param_info) {
+                           return param_info.param.name;
                          });
 
 TEST(TextPicture, FrameShortOfCellsShowsTheRestBlank) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -57,7 +58,8 @@ double worst_alias_decibels(std::span<const float> samples, double tone_hz) {
 
 TEST(SpeakerSynth, ToneHarmonicsFoldBackFarBelowTheTone) {
   // 4 kHz is the tone the target is set for; the others span the notation's range.
-  for (std::uint16_t divisor : {298, 151, 597, 1193, 2711, 18242}) {
+  for (const std::uint16_t divisor :
+       std::array<std::uint16_t, 6>{298, 151, 597, 1193, 2711, 18242}) {
     const std::vector<float> sound = steady_tone(divisor, 2.0);
     const std::span<const float> settled = std::span(sound).last(65'536);
     EXPECT_LE(worst_alias_decibels(settled, frequency_of(divisor)), -60.0) << "divisor " << divisor;
@@ -77,7 +79,8 @@ TEST(SpeakerSynth, AliasMeasureFindsTheFoldingOfAPointSampledWave) {
 }
 
 TEST(SpeakerSynth, ToneSoundsAtTheTimersFrequency) {
-  for (std::uint16_t divisor : {2711, 677, 2281, 151, 18242, 298}) {
+  for (const std::uint16_t divisor :
+       std::array<std::uint16_t, 6>{2711, 677, 2281, 151, 18242, 298}) {
     const std::vector<float> sound = steady_tone(divisor, 1.0);
     const double measured = testing::tone_frequency(sound, 2'000, sound.size(), rate);
     EXPECT_NEAR(measured, frequency_of(divisor), frequency_of(divisor) * 1e-5) << divisor;

@@ -20,7 +20,7 @@ using testing::FakePage;
 using testing::typed;
 
 constexpr platform::LocalTime third_of_december{2026, 12, 3, 10, 0, 0, 0};
-constexpr platform::Cycles lead = WebMachineOptions{}.sound_lead;
+const platform::Cycles lead = WebMachineOptions{}.sound_lead;
 
 // The cycle at which a sample of the time line falls.
 double cycle_of_sample(std::int64_t sample) {
