@@ -1,11 +1,13 @@
 # The two commands of the README: each one sets the machine up, builds, then runs or tests.
 # `make web` builds the web page into build-web/site/, and `make web-serve` serves it.
+# `make install`, `make deb` and `make dist` are for people who run the program: they build the
+# two programs alone, as a packager does, and set up nothing.
 BUILD ?= build
 PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all setup setup-web build web web-serve run test fuzz install clean
+.PHONY: all setup setup-web build web web-serve run test fuzz install deb dist clean
 
 all: build
 
@@ -39,8 +41,26 @@ test: build web
 fuzz:
 	@scripts/fuzz $(FUZZ_SECONDS)
 
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+# A plain Release build of the programs in build-install/, with the distribution's hardening
+# flags where dpkg-buildflags gives them, installed stripped under PREFIX (and DESTDIR).
+install:
+	@[ -f build-install/CMakeCache.txt ] || { \
+	  if command -v dpkg-buildflags > /dev/null; then \
+	    eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP='-g -O2' \
+	      DEB_CXXFLAGS_MAINT_STRIP='-g -O2' dpkg-buildflags --export=sh)"; \
+	    export CFLAGS="$$CFLAGS $$CPPFLAGS" CXXFLAGS="$$CXXFLAGS $$CPPFLAGS"; \
+	  fi; \
+	  cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release; }
+	@cmake --build build-install --parallel $$(n=$$(nproc); echo $$((n < 8 ? n : 8)))
+	@cmake --install build-install --prefix $(PREFIX) --strip
+
+# The Debian packages, built by dpkg-buildpackage from a copy of the tree, into build-deb/.
+deb:
+	@scripts/build-deb build-deb
+
+# The source tarball and the web page's, with their SHA-256 sums, into build-dist/.
+dist: web
+	@scripts/dist build-dist build-web/site
 
 clean:
-	@rm -rf $(BUILD) build-web
+	@rm -rf $(BUILD) build-web build-install build-deb build-dist
