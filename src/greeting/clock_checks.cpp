@@ -20,6 +20,19 @@ bool time_looks_unset(System& system) {
          host::compare_strings(host::middle_part(clock.time_string(), 7, 2), "55") < 0;
 }
 
+// The two lines of thanks under the command's answer, on the request's background, and a second
+// to read them before the clock is looked at again.
+void thank(System& system, int foreground, int background, std::string_view first,
+           std::string_view second) {
+  screen::Screen& screen = system.screen;
+  screen.locate(16, 10);
+  screen.set_color(foreground, background, background);
+  screen.print_text(first, true);
+  screen.locate(17, 10);
+  screen.print_text(second, true);
+  system.clock.pause(1);
+}
+
 }  // namespace
 
 void check_date(System& system) {
@@ -36,12 +49,7 @@ void check_date(System& system) {
     screen.set_color(colour::bright_white, colour::red, colour::red);
     screen.locate(12, 1);
     system.shell.run_command("DATE");
-    screen.locate(16, 10);
-    screen.set_color(colour::yellow, colour::red, colour::red);
-    screen.print_text(date_thanks_first, true);
-    screen.locate(17, 10);
-    screen.print_text(date_thanks_second, true);
-    system.clock.pause(1);
+    thank(system, colour::yellow, colour::red, date_thanks_first, date_thanks_second);
   }
 }
 
@@ -58,12 +66,7 @@ void check_time(System& system) {
     // The command's output begins right under the request, where the cursor stands.
     screen.set_color(colour::black, colour::green, colour::green);
     system.shell.run_command("TIME");
-    screen.locate(16, 10);
-    screen.set_color(colour::bright_white, colour::green, colour::green);
-    screen.print_text(time_thanks_first, true);
-    screen.locate(17, 10);
-    screen.print_text(time_thanks_second, true);
-    system.clock.pause(1);
+    thank(system, colour::bright_white, colour::green, time_thanks_first, time_thanks_second);
   }
 }
 
