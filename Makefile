@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all setup setup-web build web web-serve run test fuzz install deb dist clean
+.PHONY: all setup setup-web build web web-serve run test golden fuzz install deb dist clean
 
 all: build
 
@@ -36,6 +36,11 @@ run: build
 
 test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j2
+
+# The golden files written anew from what the program does now: the fifteen carols' tone traces.
+# Look at `git diff` before committing them.
+golden: build
+	@GREETING_REWRITE_GOLDEN=1 $(BUILD)/tests/e2e/e2e_test --gtest_filter='Tunes.EveryCarol*'
 
 # Each fuzz target for FUZZ_SECONDS, all at once, in a Clang build of its own (build-fuzz/).
 fuzz:
