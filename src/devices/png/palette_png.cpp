@@ -1,87 +1,140 @@
 #include "devices/png/palette_png.h"
 
-#include <png.h>
+#include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "platform/assertion.h"
 
 namespace devices::png {
 namespace {
 
-void append_bytes(png_structp writer, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(writer));
-  out->insert(out->end(), data, data + length);
+constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t colour_type_palette = 3;
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void flush_nothing(png_structp) {}
+// A chunk: its length, its type, its data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
+               std::span<const std::uint8_t> data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const auto crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+  put_u32(out, static_cast<std::uint32_t>(crc));
+}
 
-int bits_for(std::size_t colours) {
+int bits_per_pixel(std::size_t colours) {
   if (colours <= 2) return 1;
   if (colours <= 4) return 2;
   if (colours <= 16) return 4;
   return 8;
 }
 
-// What libpng is given, made ready before it is called.
-struct PngLayout {
-  int width;
-  int height;
-  int bits;
-  const std::vector<png_color>& colours;
-  const std::vector<png_bytep>& rows;
-};
+// One row's indices packed at `bits` a pixel, the leftmost pixel in the highest bits.
+void pack_row(const std::uint8_t* indices, int width, int bits, std::uint8_t* out) {
+  if (bits == 8) {
+    std::memcpy(out, indices, static_cast<std::size_t>(width));
+    return;
+  }
+  if (bits == 4) {
+    // The common case, a screen's sixteen colours: two pixels a byte, in one plain loop.
+    for (int x = 0; x + 1 < width; x += 2) {
+      out[x / 2] = static_cast<std::uint8_t>(indices[x] << 4 | indices[x + 1]);
+    }
+    if (width % 2 != 0) out[width / 2] = static_cast<std::uint8_t>(indices[width - 1] << 4);
+    return;
+  }
+  const int per_byte = 8 / bits;
+  const std::size_t bytes = (static_cast<std::size_t>(width) * bits + 7) / 8;
+  std::memset(out, 0, bytes);
+  for (int x = 0; x < width; ++x) {
+    const int shift = 8 - bits * (x % per_byte + 1);
+    out[x / per_byte] = static_cast<std::uint8_t>(out[x / per_byte] | (indices[x] << shift));
+  }
+}
 
-// libpng reports its errors by a long jump back here; nothing that needs destroying lives in
-// this function, and nothing it holds changes after the jump is set up.
-bool write_png(png_structp writer, png_infop info, const PngLayout& layout,
-               std::vector<std::uint8_t>& out) {
-  if (setjmp(png_jmpbuf(writer))) return false;
-  png_set_write_fn(writer, &out, append_bytes, flush_nothing);
-  png_set_IHDR(writer, info, static_cast<png_uint_32>(layout.width),
-               static_cast<png_uint_32>(layout.height), layout.bits, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(writer, info, layout.colours.data(), static_cast<int>(layout.colours.size()));
-  // A palette picture compresses best unfiltered.
-  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(writer, 9);
-  png_set_rows(writer, info, const_cast<png_bytepp>(layout.rows.data()));
-  png_write_png(writer, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  return true;
+// Each packed row behind its filter byte, filtered against the byte before it (sub) or the row
+// above (up); the first row has nothing above it, and the first byte nothing before it.
+std::vector<std::uint8_t> filtered_rows(int width, int height,
+                                        std::span<const std::uint8_t> indices, int bits,
+                                        RowFilter filter) {
+  const std::size_t row_bytes = (static_cast<std::size_t>(width) * bits + 7) / 8;
+  std::vector<std::uint8_t> rows((row_bytes + 1) * static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> above(row_bytes, 0), packed(row_bytes);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = rows.data() + (row_bytes + 1) * static_cast<std::size_t>(y);
+    pack_row(indices.data() + static_cast<std::size_t>(y) * width, width, bits, packed.data());
+    out[0] = static_cast<std::uint8_t>(filter);
+    for (std::size_t i = 0; i < row_bytes; ++i) {
+      std::uint8_t predicted = 0;
+      if (filter == RowFilter::sub && i > 0) predicted = packed[i - 1];
+      if (filter == RowFilter::up) predicted = above[i];
+      out[1 + i] = static_cast<std::uint8_t>(packed[i] - predicted);
+    }
+    above.swap(packed);
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> compressed(std::vector<std::uint8_t>& bytes, int level) {
+  z_stream stream{};
+  const int started = deflateInit(&stream, level);
+  GREETING_ASSERT(started == Z_OK, "zlib starts on a level from 0 to 9");
+  std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+  stream.next_in = bytes.data();
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  // The bound holds the whole stream, so one call finishes it.
+  const int result = deflate(&stream, Z_FINISH);
+  deflateEnd(&stream);
+  GREETING_ASSERT(result == Z_STREAM_END, "the compressed pixels fit zlib's own bound");
+  out.resize(stream.total_out);
+  return out;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> palette_png(int width, int height, std::span<const platform::Rgb> palette,
-                                      std::span<const std::uint8_t> indices) {
-  std::vector<std::uint8_t> out;
+                                      std::span<const std::uint8_t> indices,
+                                      const PngSettings& settings) {
   if (width < 1 || height < 1 || palette.empty() || palette.size() > 256 ||
-      indices.size() != static_cast<std::size_t>(width) * height) {
-    return out;
+      indices.size() != static_cast<std::size_t>(width) * height ||
+      std::any_of(indices.begin(), indices.end(),
+                  [&](std::uint8_t index) { return index >= palette.size(); })) {
+    return {};
   }
-  const int bits = bits_for(palette.size());
-  const int per_byte = 8 / bits;
-  const std::size_t row_bytes = (static_cast<std::size_t>(width) + per_byte - 1) / per_byte;
-  std::vector<std::uint8_t> packed(row_bytes * height, 0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t index = indices[static_cast<std::size_t>(y) * width + x];
-      const int shift = 8 - bits * (x % per_byte + 1);
-      packed[y * row_bytes + x / per_byte] |= static_cast<std::uint8_t>(index << shift);
-    }
-  }
-  std::vector<png_color> colours;
-  for (const platform::Rgb& colour : palette) {
-    colours.push_back({colour.red, colour.green, colour.blue});
-  }
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(&packed[y * row_bytes]);
+  const int bits = bits_per_pixel(palette.size());
 
-  const PngLayout layout{width, height, bits, colours, rows};
-  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (writer == nullptr) return out;
-  png_infop info = png_create_info_struct(writer);
-  if (info == nullptr || !write_png(writer, info, layout, out)) out.clear();
-  png_destroy_write_struct(&writer, &info);
-  return out;
+  std::vector<std::uint8_t> png(signature.begin(), signature.end());
+  std::vector<std::uint8_t> header;
+  put_u32(header, static_cast<std::uint32_t>(width));
+  put_u32(header, static_cast<std::uint32_t>(height));
+  // Bit depth, colour type, then deflate, the adaptive filters and no interlacing (all 0).
+  header.insert(header.end(), {static_cast<std::uint8_t>(bits), colour_type_palette, 0, 0, 0});
+  put_chunk(png, "IHDR", header);
+  std::vector<std::uint8_t> colours;
+  for (const platform::Rgb& colour : palette) {
+    colours.insert(colours.end(), {colour.red, colour.green, colour.blue});
+  }
+  put_chunk(png, "PLTE", colours);
+  std::vector<std::uint8_t> rows = filtered_rows(width, height, indices, bits, settings.filter);
+  put_chunk(png, "IDAT", compressed(rows, settings.zlib_level));
+  put_chunk(png, "IEND", {});
+  return png;
+}
+
+std::vector<std::uint8_t> palette_png(const raster::IndexedImage& image,
+                                      const PngSettings& settings) {
+  return palette_png(image.width, image.height, image.palette, image.indices, settings);
 }
 
 }  // namespace devices::png

@@ -1,4 +1,5 @@
-// The two kinds of picture the rasterizer draws inside the border.
+// The two kinds of picture the rasterizer draws inside the border, and the one pixel writer of
+// RGBA images.
 #pragma once
 
 #include "devices/raster/image.h"
@@ -15,7 +16,7 @@ inline void put_pixel(Image& image, int x, int y, platform::Rgb colour) {
   image.rgba[at + 3] = 255;
 }
 
-void draw_text_picture(Image& image, const platform::TextFrame& frame, bool blink_visible);
-void draw_graphics_picture(Image& image, const platform::GraphicsFrame& frame);
+void draw_text_picture(IndexedImage& image, const platform::TextFrame& frame, bool blink_visible);
+void draw_graphics_picture(IndexedImage& image, const platform::GraphicsFrame& frame);
 
 }  // namespace devices::raster

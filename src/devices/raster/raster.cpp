@@ -5,29 +5,16 @@
 #include "devices/raster/picture_drawing.h"
 
 namespace devices::raster {
-namespace {
 
-// The border is a colour number of its own: it is not looked up through the text palette, whose
-// changes leave the border alone.
-void fill_border(Image& image, std::uint8_t border) {
-  const platform::Rgb colour = platform::colour_rgb[border & 0x0F];
-  for (int y = 0; y < image.height; ++y) {
-    const bool border_row = y < border_pixels || y >= border_pixels + picture_height;
-    for (int x = 0; x < image.width; ++x) {
-      if (border_row || x < border_pixels || x >= border_pixels + picture_width) {
-        put_pixel(image, x, y, colour);
-      }
-    }
-  }
-}
-
-}  // namespace
-
-Image rasterize(const platform::Frame& frame, bool blink_visible) {
-  Image image(image_width, image_height);
+IndexedImage rasterize_indexed(const platform::Frame& frame, bool blink_visible) {
+  IndexedImage image(image_width, image_height);
   std::visit(
       [&](const auto& picture) {
-        fill_border(image, picture.border);
+        // The border is a colour number of its own: it is not looked up through the text
+        // palette, whose changes leave the border alone. It is the palette's first colour, so
+        // the image, all index 0 as it is made, stands in the border colour before the picture
+        // is drawn over its middle.
+        image.index_of(platform::colour_rgb[picture.border & 0x0F]);
         using Picture = std::decay_t<decltype(picture)>;
         if constexpr (std::is_same_v<Picture, platform::TextFrame>) {
           draw_text_picture(image, picture, blink_visible);
@@ -37,6 +24,24 @@ Image rasterize(const platform::Frame& frame, bool blink_visible) {
       },
       frame);
   return image;
+}
+
+Image to_rgba(const IndexedImage& indexed) {
+  Image image(indexed.width, indexed.height);
+  std::uint8_t* out = image.rgba.data();
+  for (std::uint8_t index : indexed.indices) {
+    const platform::Rgb colour = indexed.palette[index];
+    out[0] = colour.red;
+    out[1] = colour.green;
+    out[2] = colour.blue;
+    out[3] = 255;
+    out += 4;
+  }
+  return image;
+}
+
+Image rasterize(const platform::Frame& frame, bool blink_visible) {
+  return to_rgba(rasterize_indexed(frame, blink_visible));
 }
 
 }  // namespace devices::raster

@@ -24,6 +24,12 @@ inline constexpr int cursor_last_row = 15;
 
 // `blink_visible` is the display's blink phase: in the hidden phase blinking characters are
 // drawn in their background colour and the cursor mark is not drawn.
+//
+// The picture in indices: its palette holds each colour the frame can show once, the border's
+// first, so a standard text frame has 16 colours and a graphics frame at most 5.
+IndexedImage rasterize_indexed(const platform::Frame& frame, bool blink_visible);
+// The same picture in RGBA, fully opaque.
 Image rasterize(const platform::Frame& frame, bool blink_visible);
+Image to_rgba(const IndexedImage& indexed);
 
 }  // namespace devices::raster

@@ -21,14 +21,14 @@ platform::TextCell cell_at(const platform::TextFrame& frame, int row, int column
 }
 
 struct CellColours {
-  platform::Rgb foreground;
-  platform::Rgb background;
+  std::uint8_t foreground;
+  std::uint8_t background;
 };
 
-CellColours colours_of(std::uint8_t attribute, const std::array<platform::Rgb, 16>& palette,
+CellColours colours_of(std::uint8_t attribute, const std::array<std::uint8_t, 16>& palette,
                        bool blink_visible) {
   // Only background bits 6-4 choose the background: bit 7 is the blink, not a bright background.
-  const platform::Rgb background = palette[(attribute >> 4) & 0x07];
+  const std::uint8_t background = palette[(attribute >> 4) & 0x07];
   const bool hidden = (attribute & blink_bit) != 0 && !blink_visible;
   return {hidden ? background : palette[attribute & 0x0F], background};
 }
@@ -44,15 +44,16 @@ int cursor_column_shown(const platform::TextFrame& frame, int columns, bool blin
 
 }  // namespace
 
-void draw_text_picture(Image& image, const platform::TextFrame& frame, bool blink_visible) {
+void draw_text_picture(IndexedImage& image, const platform::TextFrame& frame, bool blink_visible) {
   // 40 columns keep the 80-column picture's size: every glyph pixel is drawn twice as wide.
   const int columns = frame.width == 40 ? 40 : 80;
   const int scale = picture_width / (columns * 8);
   const int cell_width = 8 * scale;
 
-  std::array<platform::Rgb, 16> palette{};
-  for (std::size_t index = 0; index < palette.size(); ++index) {
-    palette[index] = platform::palette_value_rgb(frame.palette[index] & 0x3F);
+  // Each of the sixteen colour numbers as its index in the image's palette.
+  std::array<std::uint8_t, 16> palette{};
+  for (std::size_t number = 0; number < palette.size(); ++number) {
+    palette[number] = image.index_of(platform::palette_value_rgb(frame.palette[number] & 0x3F));
   }
   const int cursor_column = cursor_column_shown(frame, columns, blink_visible);
 
@@ -68,10 +69,10 @@ void draw_text_picture(Image& image, const platform::TextFrame& frame, bool blin
         const bool cursor_row =
             has_cursor && glyph_row >= cursor_first_row && glyph_row <= cursor_last_row;
         const std::uint8_t bits = cursor_row ? 0xFF : glyph[glyph_row];
+        std::uint8_t* pixels = image.row(top + glyph_row) + left;
         for (int x = 0; x < cell_width; ++x) {
           const bool set = (bits & (0x80 >> (x / scale))) != 0;
-          put_pixel(image, left + x, top + glyph_row,
-                    set ? colours.foreground : colours.background);
+          pixels[x] = set ? colours.foreground : colours.background;
         }
       }
     }
