@@ -1,13 +1,23 @@
 // greeting-sim: runs the greeting, or single operations of it, on the simulated machine and
 // writes what a person would have seen and heard.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "app/sim_options.h"
+#include "app/sim_outputs.h"
 #include "app/simulation.h"
 
 namespace {
+
+// Standard output flushed and closed, both checked: what was printed is written, or errno says
+// why not.
+bool standard_output_written() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return false;
+  return std::fclose(stdout) == 0;
+}
 
 int simulate_and_write(const app::SimOptions& options) {
   app::Simulation simulation = app::simulate(options);
@@ -15,7 +25,11 @@ int simulate_and_write(const app::SimOptions& options) {
     std::fprintf(stderr, "greeting-sim: %s\n", write_error->c_str());
     return 2;
   }
-  std::puts(app::summary_line(simulation).c_str());
+  std::fputs((app::summary_line(simulation) + "\n").c_str(), stdout);
+  if (!standard_output_written()) {
+    std::fprintf(stderr, "greeting-sim: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+  }
   return simulation.timed_out ? 3 : 0;
 }
 
@@ -25,7 +39,8 @@ int main(int argc, char** argv) {
   std::string error;
   bool exit_now = false;
   std::optional<app::SimOptions> options = app::parse_sim_options(argc, argv, error, exit_now);
-  if (exit_now) return 0;
+  // The help and the version fail as greeting's do when they cannot be written.
+  if (exit_now) return standard_output_written() ? 0 : 1;
   if (!options) {
     std::fprintf(stderr, "greeting-sim: %s\n", error.c_str());
     return 2;

@@ -9,6 +9,9 @@
 
 #include "app/clock_texts.h"
 #include "app/sim_ops.h"
+#include "app/sim_outputs.h"
+#include "devices/sound/wav_file.h"
+#include "machines/sim/tone_trace_sound.h"
 #include "platform/calendar.h"
 
 namespace app {
@@ -61,6 +64,28 @@ std::optional<std::string> read_stdin_file(const std::string& path, std::string&
   if (text.size() > longest_stdin_bytes) {
     return "--stdin takes a file of at most " + std::to_string(longest_stdin_bytes) +
            " bytes: " + path;
+  }
+  return std::nullopt;
+}
+
+// What the files asked for can hold, known before anything runs: a screen's format by its name,
+// and a WAV file's 32-bit sizes against the longest run --max-seconds allows.
+std::optional<std::string> check_outputs(const SimOptions& options,
+                                         const std::optional<std::string>& max_seconds) {
+  if (options.screen_file && !screen_format_of(*options.screen_file)) {
+    return "--screen wants a name ending in .json, .txt or .png: " + *options.screen_file;
+  }
+  const std::int64_t longest_sound = machines::sim::ToneTraceSound::samples_before(
+      machines::sim::longest_run_cycles(options.config.max_seconds),
+      devices::sound::wav_sample_rate_hz);
+  if (options.wav_file &&
+      static_cast<std::uint64_t>(longest_sound) > devices::sound::longest_wav_samples) {
+    return "--wav holds at most " +
+           std::to_string(devices::sound::longest_wav_samples /
+                          devices::sound::wav_sample_rate_hz) +
+           " virtual seconds, the most a WAV file's 4 GiB can, and --max-seconds allows " +
+           max_seconds.value_or(std::to_string(options.config.max_seconds)) +
+           ": give a shorter --max-seconds";
   }
   return std::nullopt;
 }
@@ -192,6 +217,10 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
       return std::nullopt;
     }
     config.max_seconds = *limit;
+  }
+  if (std::optional<std::string> reason = check_outputs(options, max_seconds)) {
+    error = *reason;
+    return std::nullopt;
   }
   for (const std::string& op : options.ops) {
     if (std::optional<std::string> reason = check_op(op)) {

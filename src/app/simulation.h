@@ -35,7 +35,4 @@ nlohmann::ordered_json summary(const Simulation& simulation);
 // bytes, which need not be UTF-8: a byte that is not part of a UTF-8 character shows as U+FFFD.
 std::string summary_line(const Simulation& simulation);
 
-// Writes the files the options ask for; gives the first error, if any.
-std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation);
-
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "../support/frame_text.h"
 #include "app/sim_options.h"
+#include "app/sim_outputs.h"
 #include "app/simulation.h"
 #include "machines/sim/key_script.h"
 #include "machines/sim/record_formats.h"

@@ -24,10 +24,13 @@ class TickHandlerRunning {
 
 }  // namespace
 
+platform::Cycles longest_run_cycles(double max_seconds) {
+  return static_cast<platform::Cycles>(std::llround(max_seconds * platform::cycles_per_second));
+}
+
 SimulatedMachine::SimulatedMachine(SimConfig config)
     : config_(std::move(config)),
-      max_cycles_(static_cast<platform::Cycles>(
-          std::llround(config_.max_seconds * platform::cycles_per_second))),
+      max_cycles_(longest_run_cycles(config_.max_seconds)),
       clock_(config_.start) {
   set_memory_limit(config_.memory_bytes);
   for (const KeyScript& script : config_.keys) {

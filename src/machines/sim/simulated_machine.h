@@ -33,6 +33,10 @@ struct SimConfig {
   bool programs_lack_memory = false;     // every program start fails for want of memory
 };
 
+// The last cycle a run given `max_seconds` can reach: what the outputs of the longest such run
+// must hold.
+platform::Cycles longest_run_cycles(double max_seconds);
+
 // Thrown when the virtual clock passes the configured limit, or when the program waits for
 // something that can never come.
 struct Timeout {};

@@ -154,5 +154,52 @@ TEST(ToneTraceSound, CutSilencesTheNoteAtOnce) {
             0.05 * amplitude);
 }
 
+// The synthesiser driven sample by sample through the whole trace, silences included: what the
+// sound must be however it is cut into blocks and however its silences are stepped over.
+std::vector<float> rendered_through(const std::vector<ToneEvent>& events, platform::Cycles end) {
+  SpeakerSynth synth(rate);
+  const std::int64_t total =
+      machines::sim::ToneTraceSound::samples_before(end, rate) + SpeakerSynth::delay_samples;
+  std::vector<float> samples;
+  auto render_up_to = [&](std::int64_t count) {
+    count = std::min(count, total);
+    if (count <= synth.samples_rendered()) return;
+    const std::size_t from = samples.size();
+    samples.resize(static_cast<std::size_t>(count));
+    synth.render(std::span(samples).subspan(from));
+  };
+  for (const ToneEvent& event : events) {
+    render_up_to(synth.clock().samples_complete_at(event.cycle));
+    if (event.event == ToneEvent::Kind::start) synth.switch_on(event.cycle);
+    if (event.event == ToneEvent::Kind::tone) synth.set_divisor(event.cycle, event.divisor);
+    if (event.event == ToneEvent::Kind::cut) synth.switch_off(event.cycle);
+  }
+  render_up_to(total);
+  samples.erase(samples.begin(), samples.begin() + SpeakerSynth::delay_samples);
+  return samples;
+}
+
+TEST(ToneTraceSound, MadeInBlocksOfAnySizeTheSoundIsTheSame) {
+  // Two notes apart by seconds of silence, which is stepped over rather than made.
+  const std::vector<ToneEvent> trace = {start_at(0),
+                                        tone_at(tick_cycle(1), 2711),
+                                        cut_at(tick_cycle(60)),
+                                        start_at(tick_cycle(3'000)),
+                                        tone_at(tick_cycle(3'001), 1355),
+                                        cut_at(tick_cycle(3'100))};
+  const platform::Cycles end = tick_cycle(3'300);
+  const std::vector<float> whole = rendered_through(trace, end);
+  for (std::size_t block : {std::size_t{1}, std::size_t{17}, std::size_t{4'096}, whole.size()}) {
+    machines::sim::ToneTraceSound sound(trace, end, rate);
+    ASSERT_EQ(sound.total_samples(), static_cast<std::int64_t>(whole.size()));
+    std::vector<float> made, piece(block);
+    while (const std::size_t count = sound.render(piece)) {
+      made.insert(made.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    EXPECT_EQ(sound.samples_made(), sound.total_samples());
+    EXPECT_TRUE(made == whole) << "blocks of " << block;
+  }
+}
+
 }  // namespace
 }  // namespace devices::sound

@@ -1,0 +1,109 @@
+#include "app/sim_outputs.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "app/sim_output_file.h"
+#include "devices/png/palette_png.h"
+#include "devices/raster/raster.h"
+#include "devices/sound/wav_file.h"
+#include "machines/sim/record_formats.h"
+#include "machines/sim/tone_trace_sound.h"
+
+namespace app {
+
+namespace {
+
+// The sound is made and written this many samples at a time: large writes, little memory.
+constexpr std::size_t sound_block_samples = 1 << 16;
+
+std::optional<std::string> write_frame(const std::string& path, const platform::Frame& frame) {
+  switch (screen_format_of(path).value_or(ScreenFormat::json)) {
+    case ScreenFormat::json:
+      return write_whole_file(path, machines::sim::frame_json(frame).dump() + "\n");
+    case ScreenFormat::text:
+      return write_whole_file(path, machines::sim::frame_text(frame));
+    case ScreenFormat::png: {
+      // The picture in its visible blink phase: blinking characters shown.
+      return write_whole_file(
+          path, devices::png::palette_png(devices::raster::rasterize_indexed(frame, true)));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> write_frames(const std::string& folder,
+                                        const machines::sim::SimulatedMachine& machine) {
+  std::error_code code;
+  std::filesystem::create_directories(folder, code);
+  if (code) return "cannot write " + folder + ": " + code.message();
+  int number = 0;
+  for (const machines::sim::RecordedFrame& recorded : machine.frames()) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d", ++number);
+    const std::string base = folder + "/" + name;
+    if (auto error = write_frame(base + ".json", recorded.frame)) return error;
+    if (auto error = write_frame(base + ".png", recorded.frame)) return error;
+  }
+  return std::nullopt;
+}
+
+// The sound, made a block at a time and written as it is made.
+std::optional<std::string> write_sound(const std::string& path,
+                                       const machines::sim::SimulatedMachine& machine) {
+  machines::sim::ToneTraceSound sound(machine.tones(), machine.cycles());
+  OutputFile file(path);
+  const auto samples = static_cast<std::uint64_t>(sound.total_samples());
+  // The options keep a run within a file's sizes; this stands guard for what calls it otherwise.
+  if (samples > devices::sound::longest_wav_samples) {
+    file.fail_with("the sound is too long for a WAV file");
+    return file.finish();
+  }
+  file.write(devices::sound::wav_header(samples));
+  std::vector<float> block(sound_block_samples);
+  std::vector<std::int16_t> values(sound_block_samples);
+  while (!file.failed()) {
+    const std::size_t made = sound.render(block);
+    if (made == 0) break;
+    devices::sound::to_pcm16_in_file_order(std::span(block).first(made), values);
+    file.write(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made));
+  }
+  return file.finish();
+}
+
+}  // namespace
+
+std::optional<ScreenFormat> screen_format_of(std::string_view path) {
+  if (path.ends_with(".json")) return ScreenFormat::json;
+  if (path.ends_with(".txt")) return ScreenFormat::text;
+  if (path.ends_with(".png")) return ScreenFormat::png;
+  return std::nullopt;
+}
+
+std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
+  const machines::sim::SimulatedMachine& machine = *simulation.machine;
+  if (options.stdout_file) {
+    if (auto error = write_whole_file(*options.stdout_file, machine.stdout_bytes())) return error;
+  }
+  if (options.screen_file) {
+    if (auto error = write_frame(*options.screen_file, simulation.screen)) return error;
+  }
+  if (options.frames_directory) {
+    if (auto error = write_frames(*options.frames_directory, machine)) return error;
+  }
+  if (options.tones_file) {
+    const std::string csv = machines::sim::tone_trace_csv(machine.tones());
+    if (auto error = write_whole_file(*options.tones_file, csv)) return error;
+  }
+  if (options.notes_file) {
+    if (auto error = write_whole_file(*options.notes_file, simulation.notes.text())) return error;
+  }
+  if (options.wav_file) {
+    if (auto error = write_sound(*options.wav_file, machine)) return error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app
