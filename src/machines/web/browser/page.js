@@ -482,7 +482,7 @@
     if (event.code === startKey) startKey = null;
   });
   // A click or a tap anywhere but on a control starts the run; on the picture, during the run,
-  // it is a key press (one that makes no character), and while a line is wanted it brings the
+  // it is a key press (the space bar), and while a line is wanted it brings the
   // field's keyboard back.
   document.addEventListener('click', (event) => {
     if (event.target instanceof HTMLElement && event.target.closest('button, a, form, #days')) return;
@@ -492,7 +492,7 @@
       if (lineWanted !== null) {
         entry.focus({preventScroll: true});
       } else {
-        pushKey({key: 'Unidentified', code: ''});
+        pushKey({key: ' ', code: 'Space'});
       }
     }
   });
