@@ -136,19 +136,40 @@ void WindowDisplay::upload_image() {
   SDL_UpdateTexture(image_texture_, nullptr, image_.rgba.data(), image_.width * 4);
 }
 
+namespace {
+
+// Where the picture goes in a window `width` x `height`: the largest whole step at which the
+// screen inside its border fits, since the border shows in the colour all round it and may run
+// past the window's edges (so a 1280x1005 window shows the 640x480 screen at twice its size);
+// below the first step, the largest box of the picture's shape.
+devices::raster::PictureBox screen_box(int width, int height) {
+  using namespace devices::raster;
+  const int screen_width = image_width - 2 * border_pixels;
+  const int screen_height = image_height - 2 * border_pixels;
+  const int first_step_height = box_at_step(1).height * screen_height / image_height;
+  int step = 0;
+  while (screen_width * (step + 1) <= width && first_step_height * (step + 1) <= height) ++step;
+  if (step == 0) return picture_box(width, height);
+  PictureBox box = box_at_step(step);
+  box.x = (width - box.width) / 2;
+  box.y = (height - box.height) / 2;
+  return box;
+}
+
+}  // namespace
+
 void WindowDisplay::draw() {
   if (!open_) return;
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  // The desktop decides the size of a maximised or full-screen window: the picture fills it.
-  const bool filled = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN |
-                                                      SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-  const devices::raster::PictureBox box = devices::raster::picture_box(
-      output_width, output_height,
-      filled ? devices::raster::Sizing::filling : devices::raster::Sizing::whole_steps);
+  // At any size, maximised and full screen too, the picture takes the largest whole step of its
+  // shape that fits, so every pixel of it is as large as every other; the rest of the window is
+  // the border colour, as the space round the picture of an old monitor was.
+  const devices::raster::PictureBox box = screen_box(output_width, output_height);
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const platform::Rgb border = image_.rgba.empty() ? platform::Rgb{0, 0, 0} : image_.pixel(0, 0);
+  SDL_SetRenderDrawColor(renderer_, border.red, border.green, border.blue, 255);
   SDL_RenderClear(renderer_);
   if (image_texture_ != nullptr && box.width > 0) {
     // Without a texture to enlarge into, the image goes straight into the box, unsmoothed: the

@@ -52,7 +52,7 @@ class WindowDisplayTest : public ::testing::Test {
 TEST_F(WindowDisplayTest, ShowsEveryPixelOfTheRasterizedFrameInItsBox) {
   const platform::TextFrame frame = sample_frame();
   // Two steps: the 4:3 picture is 1344x1037, each image row 2.4 window rows tall; in a larger
-  // window the bars stay black.
+  // window the bars around it are the border colour.
   for (const auto& [width, height] : {std::pair{1344, 1037}, std::pair{1500, 1101}}) {
     resize(width, height);
     display_->show(frame, 0);
@@ -61,16 +61,43 @@ TEST_F(WindowDisplayTest, ShowsEveryPixelOfTheRasterizedFrameInItsBox) {
     ASSERT_EQ(box.width, 1344);
     EXPECT_EQ(image_in_box(shown, box), devices::raster::rasterize(frame, true))
         << width << "x" << height;
-    // The bars beside and above the box, when the window has room for them.
+    // The bars beside and above the box, when the window has room for them, in the cyan of the
+    // frame's border.
+    const platform::Rgb border = platform::colour_rgb[frame.border];
     if (box.x > 0) {
-      EXPECT_EQ(shown.pixel(box.x - 1, shown.height / 2), (platform::Rgb{0, 0, 0}));
-      EXPECT_EQ(shown.pixel(box.x + box.width, shown.height / 2), (platform::Rgb{0, 0, 0}));
+      EXPECT_EQ(shown.pixel(box.x - 1, shown.height / 2), border);
+      EXPECT_EQ(shown.pixel(box.x + box.width, shown.height / 2), border);
     }
     if (box.y > 0) {
-      EXPECT_EQ(shown.pixel(shown.width / 2, box.y - 1), (platform::Rgb{0, 0, 0}));
-      EXPECT_EQ(shown.pixel(shown.width / 2, box.y + box.height), (platform::Rgb{0, 0, 0}));
+      EXPECT_EQ(shown.pixel(shown.width / 2, box.y - 1), border);
+      EXPECT_EQ(shown.pixel(shown.width / 2, box.y + box.height), border);
     }
   }
+}
+
+TEST_F(WindowDisplayTest, TheScreenInsideItsBorderDecidesTheStep) {
+  // 1280x1005, a maximised window on a 1280x1024 desktop: the 640x480 screen fits twice over,
+  // its border running past the edges into the surround of the same colour.
+  resize(1280, 1005);
+  const platform::TextFrame frame = sample_frame();
+  display_->show(frame, 0);
+  const devices::raster::Image shown = window_pixels(display_->window());
+  ASSERT_EQ(shown.width, 1280);
+  const devices::raster::Image wanted = devices::raster::rasterize(frame, true);
+  const devices::raster::PictureBox step = devices::raster::box_at_step(2);
+  const int left = (shown.width - step.width) / 2;
+  const int top = (shown.height - step.height) / 2;
+  for (int y = devices::raster::border_pixels; y < wanted.height - devices::raster::border_pixels;
+       y += 7) {
+    for (int x = devices::raster::border_pixels; x < wanted.width - devices::raster::border_pixels;
+         x += 7) {
+      const int window_x = left + 2 * x + 1;
+      const int window_y = top + (2 * y + 1) * step.height / (2 * wanted.height);
+      ASSERT_EQ(shown.pixel(window_x, window_y), wanted.pixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(shown.pixel(0, 0), platform::colour_rgb[frame.border]);
+  EXPECT_EQ(shown.pixel(1279, shown.height - 1), platform::colour_rgb[frame.border]);
 }
 
 TEST_F(WindowDisplayTest, GraphicsFrameIsShownAsRasterized) {
@@ -138,7 +165,7 @@ TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheKeyboardBuffer) {
   EXPECT_FALSE(keyboard_.has_key());
 }
 
-TEST_F(WindowDisplayTest, F11AndAltWithEnterSwitchFullScreenWhichTheFramesFill) {
+TEST_F(WindowDisplayTest, F11AndAltWithEnterSwitchFullScreenInWholeStepsAndTheBorderColour) {
   const platform::TextFrame frame = sample_frame();
   const auto full_screen = [this] {
     return (SDL_GetWindowFlags(display_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -147,24 +174,28 @@ TEST_F(WindowDisplayTest, F11AndAltWithEnterSwitchFullScreenWhichTheFramesFill) 
   display_->wait(std::chrono::steady_clock::now());
   ASSERT_TRUE(full_screen());
   display_->show(frame, 0);
-  // The screen's size is no whole step: the picture fills it in its shape all the same.
+  // The screen's size is no whole step: the picture takes the largest that fits, every pixel of
+  // it the same size, and the border colour fills the rest.
   const devices::raster::Image shown = window_pixels(display_->window());
-  const devices::raster::PictureBox filled =
-      devices::raster::picture_box(shown.width, shown.height, devices::raster::Sizing::filling);
-  EXPECT_TRUE(filled.width >= shown.width - 1 || filled.height >= shown.height - 1);
-  EXPECT_GT(filled.width, devices::raster::picture_box(shown.width, shown.height).width);
+  const devices::raster::PictureBox box = devices::raster::picture_box(shown.width, shown.height);
+  const devices::raster::Image wanted = devices::raster::rasterize(frame, true);
+  const devices::raster::PictureBox step =
+      devices::raster::box_at_step(box.width / devices::raster::box_at_step(1).width);
+  EXPECT_EQ(box.width, step.width) << "no whole step";
+  EXPECT_EQ(box.height, step.height) << "no whole step";
   // Below twice the image's size a window pixel where two image pixels meet shows a mix of them,
   // and the middle of an image pixel may fall on one: all but a few of its colours are exact.
-  const devices::raster::Image in_box = image_in_box(shown, filled);
-  const devices::raster::Image wanted = devices::raster::rasterize(frame, true);
+  const devices::raster::Image in_box = image_in_box(shown, box);
   std::size_t differing = 0;
   for (std::size_t i = 0; i < in_box.rgba.size(); ++i)
     differing += in_box.rgba[i] != wanted.rgba[i];
   EXPECT_LT(differing, in_box.rgba.size() / 500);
-  // Black bars beside it, and the picture's cyan border right inside them.
-  if (filled.x > 0) {
-    EXPECT_EQ(shown.pixel(filled.x - 1, shown.height / 2), (platform::Rgb{0, 0, 0}));
-    EXPECT_EQ(shown.pixel(filled.x + 1, shown.height / 2), wanted.pixel(0, wanted.height / 2));
+  const platform::Rgb border = wanted.pixel(0, 0);
+  for (const auto& [x, y] : {std::pair{0, 0},
+                             {shown.width - 1, shown.height - 1},
+                             {shown.width / 2, 0},
+                             {0, shown.height / 2}}) {
+    EXPECT_EQ(shown.pixel(x, y), border) << x << "," << y;
   }
 
   push_key(SDLK_RETURN, KMOD_LALT);
