@@ -1,11 +1,17 @@
-// How long the rasterizer and the PNG writer take for a full screen: the window redraws through
+// How long the rasterizer and the PNG writers take for a full screen: the window redraws through
 // the rasterizer at every blink change, and the simulator writes one PNG per distinct frame.
+//
+// The palette PNG's row filter and zlib level are chosen here, on the frames of real runs: the
+// countdown, the flag with the anthem's words, the request to set the date. Each case reports
+// the bytes of all three files beside its time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "app/simulation.h"
+#include "devices/png/palette_png.h"
 #include "devices/png/png_file.h"
 #include "devices/raster/raster.h"
 
@@ -56,6 +62,47 @@ void write_screen_png(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(write_screen_png)->Unit(benchmark::kMillisecond);
+
+// The last frame of a run on that day, stopped after `seconds`.
+platform::Frame frame_of_run(platform::LocalTime start, double seconds) {
+  app::SimOptions options;
+  options.config.start = start;
+  options.config.max_seconds = seconds;
+  return app::simulate(options).screen;
+}
+
+void rasterize_indexed_screen(benchmark::State& state) {
+  const platform::Frame frame = frame_of_run({2026, 7, 1, 10, 0, 0, 0}, 20);
+  for (auto _ : state) benchmark::DoNotOptimize(devices::raster::rasterize_indexed(frame, true));
+}
+BENCHMARK(rasterize_indexed_screen)->Unit(benchmark::kMillisecond);
+
+void palette_png_of_screens(benchmark::State& state) {
+  const devices::png::PngSettings settings{static_cast<devices::png::RowFilter>(state.range(0)),
+                                           static_cast<int>(state.range(1))};
+  const std::vector<devices::raster::IndexedImage> screens = {
+      devices::raster::rasterize_indexed(frame_of_run({2026, 12, 20, 10, 0, 0, 0}, 5), true),
+      devices::raster::rasterize_indexed(frame_of_run({2026, 7, 1, 10, 0, 0, 0}, 20), true),
+      devices::raster::rasterize_indexed(frame_of_run({1980, 1, 1, 10, 0, 0, 0}, 5), true),
+  };
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const devices::raster::IndexedImage& screen : screens) {
+      bytes += devices::png::palette_png(screen, settings).size();
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  // The time of one screen, in seconds.
+  state.counters["a_screen"] = benchmark::Counter(
+      static_cast<double>(screens.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// Filters none (0), sub (1) and up (2), each at zlib levels 1, 3, 6 and 9.
+BENCHMARK(palette_png_of_screens)
+    ->ArgsProduct({{0, 1, 2}, {1, 3, 6, 9}})
+    ->ArgNames({"filter", "level"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

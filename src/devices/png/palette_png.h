@@ -13,11 +13,13 @@
 namespace devices::png {
 
 // How each row is prepared for compression (the PNG row filters that need no row below), and how
-// hard zlib tries. The defaults are what bench/png found best for the program's screens.
+// hard zlib tries. The defaults are what bench/raster found best for the program's screens:
+// unfiltered rows are the smallest at every level, and level 3 makes a screen in 0.4 ms, a
+// tenth larger than level 6 (0.7 ms) and a sixth larger than level 9 (2 ms).
 enum class RowFilter { none, sub, up };
 struct PngSettings {
   RowFilter filter = RowFilter::none;
-  int zlib_level = 6;
+  int zlib_level = 3;
 };
 
 // The PNG file of a `width` x `height` picture whose pixels are `indices` (row after row) into
