@@ -36,7 +36,7 @@ SpeakerSynth::SpeakerSynth(int sample_rate_hz)
       lowest_audible_divisor_(static_cast<std::uint32_t>(
           std::ceil(platform::cycles_per_second /
                     std::min(audible_limit_hz, edge_cutoff_fraction * sample_rate_hz)))) {
-  pending_.reserve(4 * render_chunk_samples);
+  rises_.assign(4 * render_chunk_samples, 0);
 }
 
 bool SpeakerSynth::sounding() const {
@@ -45,8 +45,11 @@ bool SpeakerSynth::sounding() const {
 
 bool SpeakerSynth::settled() const {
   if (on_ || sum_ != 0 || dc_input_ != 0 || dc_output_ != 0) return false;
-  return std::all_of(pending_.begin() + static_cast<std::ptrdiff_t>(head_), pending_.end(),
-                     [](std::int64_t rise) { return rise == 0; });
+  const std::size_t mask = rises_.size() - 1;
+  for (std::int64_t sample = rendered_; sample < rises_until_; ++sample) {
+    if (rises_[static_cast<std::size_t>(sample) & mask] != 0) return false;
+  }
+  return true;
 }
 
 // Mode 3 of the timer: the output is high for the larger half of an odd count.
@@ -137,9 +140,26 @@ void SpeakerSynth::add_step(platform::Cycles at, std::int64_t height) {
                 rises);
   // The step begins on the sample after the edge's instant, which has not been rendered: the
   // edges are never behind the samples that are complete.
-  const std::size_t first = head_ + static_cast<std::size_t>(position.whole + 1 - rendered_);
-  if (pending_.size() < first + StepKernel::taps) pending_.resize(first + StepKernel::taps, 0);
-  for (int tap = 0; tap < StepKernel::taps; ++tap) pending_[first + tap] += rises[tap];
+  const std::int64_t first = position.whole + 1;
+  GREETING_ASSERT(first >= rendered_, "an edge comes before the samples it reaches are made");
+  make_room_until(first + StepKernel::taps);
+  const std::size_t mask = rises_.size() - 1;
+  for (int tap = 0; tap < StepKernel::taps; ++tap) {
+    rises_[static_cast<std::size_t>(first + tap) & mask] += rises[tap];
+  }
+  rises_until_ = std::max(rises_until_, first + StepKernel::taps);
+}
+
+void SpeakerSynth::make_room_until(std::int64_t sample) {
+  if (sample - rendered_ <= static_cast<std::int64_t>(rises_.size())) return;
+  std::size_t size = rises_.size();
+  while (static_cast<std::int64_t>(size) < sample - rendered_) size *= 2;
+  std::vector<std::int64_t> grown(size, 0);
+  for (std::int64_t pending = rendered_; pending < rises_until_; ++pending) {
+    grown[static_cast<std::size_t>(pending) & (size - 1)] =
+        rises_[static_cast<std::size_t>(pending) & (rises_.size() - 1)];
+  }
+  rises_.swap(grown);
 }
 
 void SpeakerSynth::render(std::span<float> out) {
@@ -148,25 +168,35 @@ void SpeakerSynth::render(std::span<float> out) {
     const std::int64_t count =
         std::min<std::int64_t>(render_chunk_samples, static_cast<std::int64_t>(out.size() - done));
     advance_edges_to(clock_.cycles_needed_for(rendered_ + count));
+    // The running values are kept in locals through the loop: the rises are stores of the same
+    // type as the members, which would otherwise be read back from memory at every sample.
+    std::int64_t* rises = rises_.data();
+    const std::size_t mask = rises_.size() - 1;
+    const std::int64_t with_rises =
+        std::min(count, std::max<std::int64_t>(rises_until_ - rendered_, 0));
+    const std::size_t first = static_cast<std::size_t>(rendered_);
+    std::int64_t sum = sum_;
+    double dc_input = dc_input_;
+    double dc_output = dc_output_;
+    const double pole = dc_pole_;
+    float* to = out.data() + done;
     for (std::int64_t i = 0; i < count; ++i) {
-      if (head_ < pending_.size()) {
-        sum_ += pending_[head_];
-        pending_[head_++] = 0;
+      if (i < with_rises) {
+        std::int64_t& rise = rises[(first + static_cast<std::size_t>(i)) & mask];
+        sum += rise;
+        rise = 0;
       }
-      const double input = static_cast<double>(sum_) * output_per_unit;
-      dc_output_ = input - dc_input_ + dc_pole_ * dc_output_;
-      dc_input_ = input;
-      if (std::abs(dc_output_) < smallest_output) dc_output_ = 0;
-      out[done++] = static_cast<float>(dc_output_);
-      ++rendered_;
+      const double input = static_cast<double>(sum) * output_per_unit;
+      dc_output = input - dc_input + pole * dc_output;
+      dc_input = input;
+      if (std::abs(dc_output) < smallest_output) dc_output = 0;
+      to[i] = static_cast<float>(dc_output);
     }
-    if (head_ == pending_.size()) {
-      pending_.clear();
-      head_ = 0;
-    } else if (head_ >= static_cast<std::size_t>(render_chunk_samples)) {
-      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
-    }
+    sum_ = sum;
+    dc_input_ = dc_input;
+    dc_output_ = dc_output;
+    rendered_ += count;
+    done += static_cast<std::size_t>(count);
   }
 }
 
@@ -174,9 +204,9 @@ void SpeakerSynth::skip_silence_to(platform::Cycles at) {
   GREETING_ASSERT(settled(), "a silence is skipped only once the sound has died away");
   // The speaker is off, so the wave's phase is stepped over in one go and no edge is added.
   advance_edges_to(at);
-  pending_.clear();
-  head_ = 0;
+  // Every pending rise is 0, and so is every entry of the ring: it serves from any sample on.
   rendered_ = std::max(rendered_, clock_.samples_complete_at(edge_time_));
+  rises_until_ = std::max(rises_until_, rendered_);
 }
 
 }  // namespace devices::sound

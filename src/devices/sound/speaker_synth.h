@@ -59,6 +59,7 @@ class SpeakerSynth {
   void skip_phase(platform::Cycles cycles);
   void settle_level(platform::Cycles at);
   void add_step(platform::Cycles at, std::int64_t height);
+  void make_room_until(std::int64_t sample);
 
   SampleClock clock_;
   StepKernel kernel_;
@@ -73,11 +74,12 @@ class SpeakerSynth {
   platform::Cycles edge_time_ = 0;
   std::int64_t level_ = 0;  // in level units
 
-  // The edges' rises not yet summed: pending_[head_ + i] belongs to sample rendered_ + i. They
-  // are whole level units, so the sum is exact and the sound does not depend on how it is cut
-  // into buffers.
-  std::vector<std::int64_t> pending_;
-  std::size_t head_ = 0;
+  // The edges' rises not yet summed, in a ring: the rise of sample s is rises_[s & mask], for the
+  // samples from rendered_ on, and every other entry is 0. They are whole level units, so the sum
+  // is exact and the sound does not depend on how it is cut into buffers. The ring grows when an
+  // edge lands further ahead than it holds.
+  std::vector<std::int64_t> rises_;
+  std::int64_t rises_until_ = 0;  // no rise is pending for this sample or any after it
   std::int64_t rendered_ = 0;
   std::int64_t sum_ = 0;
   double dc_input_ = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/assertion.h"
+
 namespace devices::sound {
 
 namespace {
@@ -60,22 +62,35 @@ StepKernel::StepKernel(double cutoff_fraction)
 }
 
 void StepKernel::rises(double fraction, std::int64_t height, std::int64_t* out) const {
+  GREETING_ASSERT(height >= -max_height && height <= max_height,
+                  "an edge's height keeps every rise within 32 bits");
   const double position = fraction * phases;
   int phase = static_cast<int>(position);
   if (phase >= phases) phase = phases - 1;
   const double blend = position - phase;
   const double* left = row(phase);
   const double* right = row(phase + 1);
-  std::int64_t sum = 0;
-  int largest = 0;
+  const auto scale = static_cast<double>(height);
+  // Two plain loops: the first, of arithmetic alone, compiles to vector instructions; the
+  // second adds up and finds the largest rise.
+  std::int32_t rounded[taps];
   for (int tap = 0; tap < taps; ++tap) {
-    const double share = left[tap] + blend * (right[tap] - left[tap]);
+    const double scaled = scale * (left[tap] + blend * (right[tap] - left[tap]));
     // Rounded half away from zero by hand: a library call per rise would cost more than the
     // rest of the synthesis together.
-    const double scaled = static_cast<double>(height) * share;
-    out[tap] = static_cast<std::int64_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-    sum += out[tap];
-    if (std::abs(out[tap]) > std::abs(out[largest])) largest = tap;
+    rounded[tap] = static_cast<std::int32_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+  }
+  std::int64_t sum = 0;
+  int largest = 0;
+  std::int32_t largest_size = 0;
+  for (int tap = 0; tap < taps; ++tap) {
+    out[tap] = rounded[tap];
+    sum += rounded[tap];
+    const std::int32_t size = rounded[tap] < 0 ? -rounded[tap] : rounded[tap];
+    if (size > largest_size) {
+      largest = tap;
+      largest_size = size;
+    }
   }
   // The rounding's remainder goes to the largest rise, where it weighs least.
   out[largest] += height - sum;

@@ -15,6 +15,8 @@ class StepKernel {
  public:
   static constexpr int taps = edge_taps;
   static constexpr int phases = edge_phases;
+  // The tallest edge rises: a share of it, rounded, always fits in 32 bits.
+  static constexpr std::int64_t max_height = std::int64_t{1} << 30;
 
   // `cutoff_fraction` is the cut-off frequency over the sample rate.
   explicit StepKernel(double cutoff_fraction);
