@@ -1,6 +1,7 @@
 #include "machines/real/coordinator/real_machine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,15 @@ void tell_why_no_window(const std::string& why_not) {
 constexpr std::string_view plain_terminal_notice =
     "greeting: the terminal's type (TERM) says it cannot place the cursor or show colours: no "
     "screen is shown, and the text is printed as it comes\n";
+
+// The most printed text kept back for a pipe's reader: what one pipe holds.
+constexpr std::size_t most_held_stdout_bytes = 65536;
+
+bool standard_output_is_pipe() {
+  struct stat status {};
+  return fstat(STDOUT_FILENO, &status) == 0 &&
+         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
 
 }  // namespace
 
@@ -107,7 +117,11 @@ void RealMachine::open_terminal_display(const terminal::TerminalSettings& settin
   if (!session->start()) return;
   terminal::ProbeAnswer answer = session->probe(decoder, settings.environment);
   session_ = std::move(session);
-  display_ = std::make_unique<terminal_display::TerminalDisplay>(*session_, settings, answer);
+  // A reader of a pipe on standard output may draw on the same terminal when it starts (less
+  // clears the screen): the display draws its screen again once that is likely over.
+  stdout_held_ = !stdout_is_console_ && standard_output_is_pipe();
+  display_ = std::make_unique<terminal_display::TerminalDisplay>(*session_, settings, answer,
+                                                                 stdout_held_);
   console::deliver_keys(answer.keys, keyboard_);
 }
 
@@ -123,7 +137,13 @@ void RealMachine::finish() {
   reader_.reset();
   keyboard_.on_press(nullptr);
   display_->finish();
+  // The kept text is written here, once, not by the giving back of the terminal.
+  if (session_ && stdout_held_) session_->set_held_output({});
   if (session_) session_->finish();
+  // The user's screen is back: the kept text goes out now, as it would have into a file.
+  if (!held_stdout_.empty()) posix::write_all(STDOUT_FILENO, held_stdout_);
+  held_stdout_.clear();
+  stdout_held_ = false;
 }
 
 void RealMachine::wake(Wake reason) {
@@ -157,6 +177,17 @@ void RealMachine::present(const platform::Frame& frame) {
 }
 
 void RealMachine::write_stdout(std::string_view bytes) {
+  if (stdout_held_ && held_stdout_.size() + bytes.size() <= most_held_stdout_bytes) {
+    held_stdout_ += bytes;
+    // A signal that ends the run writes it after giving the terminal back.
+    if (session_) session_->set_held_output(held_stdout_);
+    return;
+  }
+  // More than a pipe holds: the reader gets it all as it comes from now on.
+  if (!held_stdout_.empty()) posix::write_all(STDOUT_FILENO, held_stdout_);
+  if (stdout_held_ && session_) session_->set_held_output({});
+  held_stdout_.clear();
+  stdout_held_ = false;
   posix::write_all(STDOUT_FILENO, bytes);
 }
 

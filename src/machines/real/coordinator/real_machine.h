@@ -104,6 +104,11 @@ class RealMachine : public platform::Machine {
   posix::InputLines stdin_lines_{STDIN_FILENO};
   bool ticks_started_ = false;
   bool finished_ = false;
+  // Standard output is a pipe whose reader may write on the terminal the screen is drawn on (cat,
+  // less): the printed text is kept until the terminal is given back, then written, so the
+  // screen stays whole and the text stays on the user's screen after the run.
+  bool stdout_held_ = false;
+  std::string held_stdout_;
 
   // Wake-ups counted as they come and reported once each by wait().
   std::mutex wake_mutex_;

@@ -30,6 +30,8 @@ constexpr int helper_blocked_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,  S
 
 constexpr std::size_t leave_capacity = 256;
 constexpr std::size_t parting_capacity = 1024;
+// The printed text kept back for a pipe's reader, at most what one pipe holds.
+constexpr std::size_t held_output_capacity = 65536;
 // How long a handler on another thread lets the main thread finish writing a frame. A terminal
 // that takes no output (a stopped terminal, a full pipe) must not keep the program from ending.
 constexpr long frame_wait_nanoseconds = 200'000'000;
@@ -71,6 +73,7 @@ struct HandlerState {
   termios raw{};
   SwappedText<leave_capacity> leave;
   SwappedText<parting_capacity> parting;
+  SwappedText<held_output_capacity> held_output;
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::atomic<unsigned> continues{0};         // SIGCONT handled, counted
@@ -104,6 +107,8 @@ void restore_terminal(Leaving leaving) {
   state.leave.write_to(state.fd);
   if (leaving == Leaving::for_good) state.parting.write_to(state.fd);
   tcsetattr(state.fd, TCSANOW, &state.saved);
+  // The text kept back for standard output's reader goes out once the user's screen is back.
+  if (leaving == Leaving::for_good) state.held_output.write_to(STDOUT_FILENO);
 }
 
 void wake() {
@@ -294,6 +299,10 @@ void TerminalSignals::set_leave_sequence(std::string_view bytes) {
 
 void TerminalSignals::set_parting_text(std::string_view bytes) {
   state.parting.set(bytes);
+}
+
+void TerminalSignals::set_held_output(std::string_view bytes) {
+  state.held_output.set(bytes);
 }
 
 void TerminalSignals::set_lent(bool lent) {

@@ -37,6 +37,10 @@ class TerminalSignals {
   // What is written after the leave sequence when the program ends, however it ends, but not
   // when it only stops: the lines the user must still see. Called with the signals blocked.
   void set_parting_text(std::string_view bytes);
+  // What is written to standard output after the parting text when the program ends by a signal:
+  // the printed text kept back for a pipe's reader (at most 64 KiB). Called with the signals
+  // blocked.
+  void set_held_output(std::string_view bytes);
   // Set while the main thread writes a frame's bytes.
   void set_writing_frame(bool writing);
   // While the terminal is lent to a child program, stopping and continuing leave its modes to

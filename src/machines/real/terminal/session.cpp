@@ -116,6 +116,12 @@ void TerminalSession::set_parting_text(std::string_view bytes) {
   signals_->set_parting_text(bytes);
 }
 
+void TerminalSession::set_held_output(std::string_view bytes) {
+  if (!started_ || finished_) return;
+  posix::SignalBlock block;
+  signals_->set_held_output(bytes);
+}
+
 void TerminalSession::lend() {
   if (!started_ || finished_) return;
   posix::SignalBlock block;

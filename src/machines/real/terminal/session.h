@@ -60,6 +60,9 @@ class TerminalSession {
   // What is written after the leave sequence once the terminal is given back for good, on the
   // normal end and on every other way out, but not when the program only stops.
   void set_parting_text(std::string_view bytes);
+  // The printed text kept back for standard output's reader, written there if a signal ends the
+  // program before it is written in the ordinary way.
+  void set_held_output(std::string_view bytes);
 
   // Hands the terminal to a child program in the modes found at start, and takes it back.
   void lend();

@@ -1,5 +1,7 @@
 #include "machines/real/terminal_display/terminal_display.h"
 
+#include <algorithm>
+
 #include "devices/raster/blink.h"
 #include "machines/real/console/code_page_text.h"
 #include "machines/real/terminal/probe.h"
@@ -25,7 +27,7 @@ terminal::GlyphWriter glyph_writer_for(terminal::CharacterSet set) {
 
 TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
                                  const terminal::TerminalSettings& settings,
-                                 const terminal::ProbeAnswer& answer)
+                                 const terminal::ProbeAnswer& answer, bool read_on_terminal)
     : session_(session),
       renderer_(terminal::RenderOptions{
           terminal::probed_colour_depth(settings, answer.colour_table), answer.synchronized_output,
@@ -35,7 +37,8 @@ TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
           answer.synchronized_output, settings.erases_in_colour,
           glyph_writer_for(settings.character_set)}),
       size_(session.size()),
-      linux_console_(settings.environment.linux_console) {
+      linux_console_(settings.environment.linux_console),
+      read_on_terminal_(read_on_terminal) {
   // The Linux console shows its sixteen colours as the PC's while the run lasts.
   if (linux_console_) console_palette_ = terminal::linux_console_palette();
   session_.write_frame(console_palette_, leave_sequence());
@@ -87,12 +90,29 @@ std::string TerminalDisplay::leave_sequence() const {
 
 void TerminalDisplay::show(const platform::Frame& frame, platform::Cycles now) {
   take_events();
+  if (!frame_ && read_on_terminal_) {
+    // A reader that clears or draws on the terminal as it starts has done so by then.
+    for (const double seconds : {1.0, 0.25}) {
+      repaints_.push_back(now +
+                          static_cast<platform::Cycles>(seconds * platform::cycles_per_second));
+    }
+  }
   frame_ = frame;
   draw(now);
 }
 
+bool TerminalDisplay::repaint_due(platform::Cycles now) {
+  bool due = false;
+  while (!repaints_.empty() && repaints_.back() <= now) {
+    repaints_.pop_back();
+    due = true;
+  }
+  if (due) forget();
+  return due;
+}
+
 void TerminalDisplay::update(platform::Cycles now) {
-  const bool redraw = take_events();
+  const bool redraw = take_events() | repaint_due(now);
   const bool blink_turned = renderer_.shows_blinking_cells() &&
                             devices::raster::blink_visible_at(now) != blink_visible_ && frame_ &&
                             std::holds_alternative<platform::TextFrame>(*frame_);
@@ -100,11 +120,12 @@ void TerminalDisplay::update(platform::Cycles now) {
 }
 
 platform::Cycles TerminalDisplay::next_update(platform::Cycles now) const {
+  const platform::Cycles repaint = repaints_.empty() ? platform::no_deadline : repaints_.back();
   if (!renderer_.shows_blinking_cells() || !frame_ ||
       !std::holds_alternative<platform::TextFrame>(*frame_)) {
-    return platform::no_deadline;
+    return repaint;
   }
-  return devices::raster::next_blink_change(now);
+  return std::min(repaint, devices::raster::next_blink_change(now));
 }
 
 void TerminalDisplay::lend(int row, int column) {

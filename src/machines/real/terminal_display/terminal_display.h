@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machines/real/console/display.h"
 #include "machines/real/terminal/renderer.h"
@@ -22,8 +23,10 @@ class TerminalDisplay : public console::Display {
  public:
   // Draws on `session`, which has been probed already and shows the alternate screen; `answer` is
   // what the probe found.
+  // With `read_on_terminal`, standard output's reader may draw on the same terminal as it starts:
+  // the screen is drawn afresh twice in the first second after the first frame.
   TerminalDisplay(terminal::TerminalSession& session, const terminal::TerminalSettings& settings,
-                  const terminal::ProbeAnswer& answer);
+                  const terminal::ProbeAnswer& answer, bool read_on_terminal = false);
 
   void show(const platform::Frame& frame, platform::Cycles now) override;
   void update(platform::Cycles now) override;
@@ -39,6 +42,9 @@ class TerminalDisplay : public console::Display {
   void draw(platform::Cycles now);
   // The terminal's contents are no longer known: the next frame, text or graphics, is drawn afresh.
   void forget();
+  // Whether a repaint for standard output's reader is due at `now`; the contents are then
+  // forgotten, so the drawing writes everything.
+  bool repaint_due(platform::Cycles now);
   // Takes the signals' news; true when the picture must be drawn again.
   bool take_events();
   std::string leave_sequence() const;
@@ -52,7 +58,9 @@ class TerminalDisplay : public console::Display {
   bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
   std::string parting_text_;    // the kept lines, as they are written after the run
   bool linux_console_ = false;
-  std::string console_palette_;  // what sets the Linux console's colours, when it is one
+  bool read_on_terminal_ = false;
+  std::vector<platform::Cycles> repaints_;  // when the screen is drawn afresh, soonest last
+  std::string console_palette_;             // what sets the Linux console's colours, when it is one
   console::WakeSignal wake_signal_;
 };
 

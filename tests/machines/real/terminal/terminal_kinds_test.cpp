@@ -17,46 +17,97 @@
 namespace machines::real::terminal {
 namespace {
 
-// Everything the program writes to a 25x80 terminal in its first `seconds`, then after SIGTERM.
-std::string run_bytes(const std::vector<std::string>& environment, const std::string& date,
-                      double seconds) {
+// What a run wrote: to the terminal, and to standard output when that is a pipe, with how much
+// the terminal had been sent when the pipe's first bytes came.
+struct Written {
+  std::string terminal;
+  std::string pipe;
+  std::size_t terminal_before_pipe = 0;
+};
+
+// Everything the program writes to a 25x80 terminal in its first `seconds`, after which it is
+// sent `ending` (a signal, or with 0 Ctrl+C and a key) and read until it ends. With `to_pipe` its
+// standard output is a pipe.
+Written run_written(const std::vector<std::string>& environment, const std::string& date,
+                    double seconds, bool to_pipe = false, int ending = SIGTERM) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
+  int output[2] = {-1, -1};
+  if (to_pipe && pipe(output) != 0) return {};
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
+    if (to_pipe) {
+      dup2(output[1], STDOUT_FILENO);
+      close(output[0]);
+      close(output[1]);
+    }
     std::vector<char*> entries;
-    for (const std::string& entry : environment)
+    for (const std::string& entry : environment) {
       entries.push_back(const_cast<char*>(entry.c_str()));
+    }
     entries.push_back(nullptr);
     const char* program = GREETING_PROGRAM;
     execle(program, program, "--date", date.c_str(), "--mute", "--display", "terminal",
            static_cast<char*>(nullptr), entries.data());
     _exit(127);
   }
-  std::string bytes;
+  if (to_pipe) close(output[1]);
+  Written written;
+  bool pipe_open = to_pipe;
   const auto read_for = [&](std::chrono::milliseconds time) {
     const auto until = std::chrono::steady_clock::now() + time;
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           until - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
-      pollfd watched{master, POLLIN, 0};
-      if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) return;
+      pollfd watched[2] = {{master, POLLIN, 0}, {pipe_open ? output[0] : -1, POLLIN, 0}};
+      if (poll(watched, 2, static_cast<int>(left.count())) <= 0) return;
       char chunk[4096];
-      const ssize_t got = read(master, chunk, sizeof chunk);
-      if (got <= 0) return;
-      bytes.append(chunk, static_cast<std::size_t>(got));
+      // What the terminal was sent before the pipe's bytes is all there already: it is read
+      // first, to its end, so the order of the two is kept.
+      bool terminal_open = true;
+      for (pollfd terminal{master, POLLIN, 0}; poll(&terminal, 1, 0) == 1;) {
+        const ssize_t got = read(master, chunk, sizeof chunk);
+        if (got <= 0) {
+          terminal_open = false;
+          break;
+        }
+        written.terminal.append(chunk, static_cast<std::size_t>(got));
+      }
+      if (watched[1].revents != 0) {
+        const ssize_t got = read(output[0], chunk, sizeof chunk);
+        if (got <= 0) {
+          pipe_open = false;
+        } else {
+          if (written.pipe.empty()) written.terminal_before_pipe = written.terminal.size();
+          written.pipe.append(chunk, static_cast<std::size_t>(got));
+        }
+      }
+      if (!terminal_open && !pipe_open) return;
     }
   };
   read_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-  kill(child, SIGTERM);
-  read_for(std::chrono::milliseconds(500));
+  if (ending != 0) {
+    kill(child, ending);
+  } else {
+    // Ctrl+C, then a key for the "Hit any key" that follows.
+    [[maybe_unused]] const ssize_t broke = write(master, "\x03", 1);
+    read_for(std::chrono::milliseconds(500));
+    [[maybe_unused]] const ssize_t key = write(master, "x", 1);
+  }
+  read_for(std::chrono::milliseconds(1000));
   int status = 0;
   waitpid(child, &status, 0);
   close(master);
-  return bytes;
+  if (to_pipe) close(output[0]);
+  return written;
+}
+
+std::string run_bytes(const std::vector<std::string>& environment, const std::string& date,
+                      double seconds) {
+  return run_written(environment, date, seconds).terminal;
 }
 
 // The parameters of every SGR sequence in `bytes`, each parameter once.
@@ -169,6 +220,32 @@ TEST(TerminalKinds, TheCLocaleGetsOnlyAsciiAndTheFlagAsColouredCells) {
     EXPECT_TRUE(only_ascii(bytes)) << locale;
     // The flag's red and grey are there, as backgrounds of blank cells.
     EXPECT_NE(bytes.find("48;5;124"), std::string::npos) << locale;
+  }
+}
+
+TEST(TerminalKinds, APipesTextComesAfterTheScreenIsGivenBackAndTheScreenIsDrawnAgain) {
+  struct Case {
+    const char* name;
+    int ending;
+  };
+  const Case cases[] = {{"Ctrl+C and a key", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const Case& test : cases) {
+    const Written written = run_written(with({"TERM=xterm-256color", "LANG=C.UTF-8"}), "12-20-2026",
+                                        1.5, true, test.ending);
+    // The countdown line went to the pipe, once, after the user's screen was back.
+    const std::string line = "Only 5 days left until Christmas!!";
+    ASSERT_NE(written.pipe.find(line), std::string::npos) << test.name;
+    EXPECT_EQ(written.pipe.find(line), written.pipe.rfind(line)) << test.name;
+    EXPECT_NE(written.terminal.substr(0, written.terminal_before_pipe).find("\x1b[?1049l"),
+              std::string::npos)
+        << test.name;
+    // Drawn again in the first second for a reader that drew on the terminal as it started.
+    int erases = 0;
+    for (std::size_t at = written.terminal.find("\x1b[2J"); at != std::string::npos;
+         at = written.terminal.find("\x1b[2J", at + 1)) {
+      ++erases;
+    }
+    EXPECT_GE(erases, 2) << test.name;
   }
 }
 
