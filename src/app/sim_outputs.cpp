@@ -1,10 +1,13 @@
 #include "app/sim_outputs.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <span>
+#include <thread>
 #include <vector>
 
+#include "app/sim_background_work.h"
 #include "app/sim_output_file.h"
 #include "devices/png/palette_png.h"
 #include "devices/raster/raster.h"
@@ -50,7 +53,8 @@ std::optional<std::string> write_frames(const std::string& folder,
   return std::nullopt;
 }
 
-// The sound, made a block at a time and written as it is made.
+// The sound, made a block at a time and written as it is made: while one block is being made,
+// a second thread turns the block before into 16-bit samples and writes it.
 std::optional<std::string> write_sound(const std::string& path,
                                        const machines::sim::SimulatedMachine& machine) {
   machines::sim::ToneTraceSound sound(machine.tones(), machine.cycles());
@@ -62,27 +66,25 @@ std::optional<std::string> write_sound(const std::string& path,
     return file.finish();
   }
   file.write(devices::sound::wav_header(samples));
-  std::vector<float> block(sound_block_samples);
+  std::array<std::vector<float>, 2> blocks{std::vector<float>(sound_block_samples),
+                                           std::vector<float>(sound_block_samples)};
   std::vector<std::int16_t> values(sound_block_samples);
-  while (!file.failed()) {
-    const std::size_t made = sound.render(block);
-    if (made == 0) break;
-    devices::sound::to_pcm16_in_file_order(std::span(block).first(made), values);
-    file.write(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made));
+  {
+    BackgroundWork writer;
+    for (std::size_t block = 0; !file.failed(); block = 1 - block) {
+      const std::size_t made = sound.render(blocks[block]);
+      if (made == 0) break;
+      writer.hand_over([&, block, made] {
+        devices::sound::to_pcm16_in_file_order(std::span(blocks[block]).first(made), values);
+        file.write(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made));
+      });
+    }
   }
   return file.finish();
 }
 
-}  // namespace
-
-std::optional<ScreenFormat> screen_format_of(std::string_view path) {
-  if (path.ends_with(".json")) return ScreenFormat::json;
-  if (path.ends_with(".txt")) return ScreenFormat::text;
-  if (path.ends_with(".png")) return ScreenFormat::png;
-  return std::nullopt;
-}
-
-std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
+// Every file but the sound, in the order of the options.
+std::optional<std::string> write_records(const SimOptions& options, const Simulation& simulation) {
   const machines::sim::SimulatedMachine& machine = *simulation.machine;
   if (options.stdout_file) {
     if (auto error = write_whole_file(*options.stdout_file, machine.stdout_bytes())) return error;
@@ -100,10 +102,27 @@ std::optional<std::string> write_outputs(const SimOptions& options, const Simula
   if (options.notes_file) {
     if (auto error = write_whole_file(*options.notes_file, simulation.notes.text())) return error;
   }
-  if (options.wav_file) {
-    if (auto error = write_sound(*options.wav_file, machine)) return error;
-  }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ScreenFormat> screen_format_of(std::string_view path) {
+  if (path.ends_with(".json")) return ScreenFormat::json;
+  if (path.ends_with(".txt")) return ScreenFormat::text;
+  if (path.ends_with(".png")) return ScreenFormat::png;
+  return std::nullopt;
+}
+
+std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
+  if (!options.wav_file) return write_records(options, simulation);
+  // The sound takes the longest: the other files are written beside it, on a thread of their
+  // own.
+  std::optional<std::string> records_error;
+  std::thread records([&] { records_error = write_records(options, simulation); });
+  std::optional<std::string> sound_error = write_sound(*options.wav_file, *simulation.machine);
+  records.join();
+  return records_error ? records_error : sound_error;
 }
 
 }  // namespace app

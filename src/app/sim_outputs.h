@@ -16,8 +16,10 @@ enum class ScreenFormat { json, text, png };
 // The format a screen's file name asks for by its ending: .json, .txt or .png.
 std::optional<ScreenFormat> screen_format_of(std::string_view path);
 
-// Writes the files the options ask for; gives the first failure, "cannot write FILE: REASON",
-// and writes nothing after it.
+// Writes the files the options ask for, the sound beside the others; gives the first failure,
+// "cannot write FILE: REASON", in the order of the options with the sound last. After a failure
+// the files of the same kind that come after it are not written; the sound is written all the
+// same, as the other files are when only the sound fails.
 std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation);
 
 }  // namespace app
