@@ -16,6 +16,7 @@
 #include "greeting/main_sequence.h"
 #include "greeting/system.h"
 #include "machines/real/audio/open_tick_source.h"
+#include "machines/real/audio/sound_settings.h"
 #include "machines/real/coordinator/real_machine.h"
 #include "run_helpers.h"
 
@@ -25,7 +26,9 @@ using machines::sim::ToneEvent;
 using platform::Cycles;
 
 constexpr int rate = 48'000;  // what the disk driver grants the device: the rate asked for
-constexpr double amplitude = devices::sound::speaker_amplitude;
+// The speaker at the full loudness the program plays at.
+const double amplitude =
+    devices::sound::speaker_amplitude * machines::real::audio::volume_gain(100);
 constexpr double samples_per_cycle = static_cast<double>(rate) / platform::cycles_per_second;
 
 // The real program's sound of one whole run on 3 December, as the disk driver recorded it.

@@ -2,22 +2,22 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <span>
 
-#include "devices/sound/tick_times.h"
+#include "machines/real/audio/device_request.h"
+#include "machines/real/audio/music_time.h"
+#include "machines/real/audio/stream_identity.h"
 #include "machines/real/posix/signals.h"
 
 namespace machines::real::audio {
 
 namespace {
 
-constexpr int wanted_rate_hz = 48'000;
-// 256 frames are 5.3 ms at 48 kHz: a new note is heard well within 30 ms of its queueing.
-constexpr int wanted_frames = 256;
 constexpr double fade_seconds = 0.010;
 // A device that stops asking for sound does not keep the program from ending.
 constexpr auto longest_shut_down = std::chrono::milliseconds(500);
@@ -34,6 +34,14 @@ void prepare_library() {
   // installs its handlers, or not, as its events start; a window has started them already, with
   // the same hint.
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  give_stream_hints();
+}
+
+// Sleeps on the monotonic clock through the system call itself, as the clock is read.
+void sleep_for(std::int64_t nanoseconds) {
+  timespec pause{static_cast<time_t>(nanoseconds / nanoseconds_per_second),
+                 static_cast<long>(nanoseconds % nanoseconds_per_second)};
+  ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
 }
 
 }  // namespace
@@ -77,6 +85,14 @@ bool SdlAudioTickSource::open_device() {
   synth_.emplace(sample_rate_hz_);
   mono_.resize(granted.samples > 0 ? granted.samples : wanted_frames);
   fade_step_ = static_cast<float>(1.0 / (fade_seconds * sample_rate_hz_));
+  // The sound may run ahead of real time by what the server queues and a margin, and fall
+  // behind by the margin, before its pace is corrected.
+  const platform::Cycles buffer_cycles =
+      platform::cycles_per_second * buffer_frames() / sample_rate_hz_;
+  const platform::Cycles margin = stall_margin_buffers * buffer_cycles;
+  pace_ = DevicePace(
+      {.ahead = platform::cycles_per_second * target_latency_milliseconds / 1000 + margin,
+       .behind = buffer_cycles + margin});
   // The device opens paused; from now on the sound's clock runs.
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -94,21 +110,7 @@ void SdlAudioTickSource::start(platform::TickHandler handler, std::function<void
   const std::lock_guard hold(tick_mutex_);
   ticking_ = std::move(ticking);
   running_ = true;
-  next_tick_ = devices::sound::first_tick_after(event_cycle_);
-}
-
-void SdlAudioTickSource::take_over(TicksHandedOver ticks) {
-  const std::lock_guard hold(tick_mutex_);
-  next_tick_ = devices::sound::first_tick_after(event_cycle_);
-  event_cycle_ = devices::sound::tick_cycle(next_tick_);
-  if (ticks.speaker_on) {
-    speaker(platform::SpeakerEvent::start);
-    if (ticks.divisor != 0) sound(platform::ToneKind::sounding, 0, ticks.divisor);
-  }
-  if (!ticks.running) return;
-  ticking_ =
-      std::make_shared<const Ticking>(Ticking{std::move(ticks.handler), std::move(ticks.wake)});
-  running_ = true;
+  next_tick_cycle_ = event_cycle_ + platform::fast_tick_cycles;
 }
 
 void SdlAudioTickSource::stop() {
@@ -118,19 +120,26 @@ void SdlAudioTickSource::stop() {
 
 void SdlAudioTickSource::sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) {
   const std::lock_guard hold(tick_mutex_);
-  const bool was_sounding = synth_->sounding();
-  synth_->set_divisor(event_cycle_, divisor);
-  note_silence_from(was_sounding);
+  // The program's word comes after every change taken over: those not reached yet are dropped.
+  changes_.clear();
+  next_change_ = 0;
+  apply({state_.on, divisor});
 }
 
 void SdlAudioTickSource::speaker(platform::SpeakerEvent event) {
   const std::lock_guard hold(tick_mutex_);
+  changes_.clear();
+  next_change_ = 0;
+  apply({event == platform::SpeakerEvent::start, 0});
+}
+
+void SdlAudioTickSource::apply(SpeakerState state) {
   const bool was_sounding = synth_->sounding();
-  if (event == platform::SpeakerEvent::start) {
-    synth_->switch_on(event_cycle_);
-  } else {
-    synth_->switch_off(event_cycle_);
-  }
+  if (state.on && !state_.on) synth_->switch_on(event_cycle_);
+  if (!state.on && state_.on) synth_->switch_off(event_cycle_);
+  // A divisor given anew, even the same one, is given to the timer anew, as the program does.
+  if (state.on && state.divisor != 0) synth_->set_divisor(event_cycle_, state.divisor);
+  state_ = state;
   note_silence_from(was_sounding);
 }
 
@@ -143,6 +152,58 @@ void SdlAudioTickSource::note_silence_from(bool was_sounding) {
 
 bool SdlAudioTickSource::quiet() const {
   return closing_ && synth_->samples_rendered() >= silent_from_sample_ + buffer_frames();
+}
+
+void SdlAudioTickSource::attach(Call call) {
+  call_ = std::move(call);
+  owning_ = false;
+  running_ = false;
+}
+
+void SdlAudioTickSource::detach() {
+  call_ = nullptr;
+  detached_ = true;
+  owning_ = false;
+  running_ = false;
+}
+
+void SdlAudioTickSource::take_over(const TakeOver& ticks) {
+  const platform::Cycles here = event_cycle_;
+  const auto place = [&](std::int64_t instant) {
+    return here + cycles_in(instant - ticks.sound_from_nanoseconds);
+  };
+  apply(ticks.first_state);
+  changes_.clear();
+  next_change_ = 0;
+  for (const SpeakerChange& change : ticks.changes) {
+    changes_.push_back({std::max(here, place(change.at_nanoseconds)), change.state});
+  }
+  next_tick_cycle_ = std::max(here, place(ticks.next_tick_nanoseconds));
+  running_ = ticks.running;
+  if (ticks.running) {
+    ticking_ = std::make_shared<const Ticking>(Ticking{ticks.handler, ticks.wake});
+  }
+  owning_ = true;
+  pace_.anchor(ticks.now_nanoseconds, here);
+  paced_ = true;
+}
+
+std::int64_t SdlAudioTickSource::give_back() {
+  owning_ = false;
+  running_ = false;
+  changes_.clear();
+  next_change_ = 0;
+  return pace_.instant_of(next_tick_cycle_);
+}
+
+std::optional<std::int64_t> SdlAudioTickSource::last_call_nanoseconds() const {
+  const std::int64_t last = last_call_.load();
+  if (last < 0) return std::nullopt;
+  return last;
+}
+
+bool SdlAudioTickSource::reported_lost() const {
+  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void SdlAudioTickSource::shut_down() {
@@ -174,31 +235,35 @@ void SdlAudioTickSource::fill_callback(void* self, std::uint8_t* stream, int len
 }
 
 void SdlAudioTickSource::fill(float* out, int frames) {
-  const std::lock_guard hold(tick_mutex_);
+  std::unique_lock hold(tick_mutex_);
+  std::int64_t now = monotonic_nanoseconds();
+  last_call_.store(now);
+  if (!detached_ && call_) call_(now);
+  if (detached_ || !keep_pace(hold, now)) {
+    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0F);
+    return;
+  }
   int done = 0;
   while (done < frames) {
     const int count = std::min(frames - done, static_cast<int>(mono_.size()));
     const platform::Cycles needed =
         synth_->clock().cycles_needed_for(synth_->samples_rendered() + count);
-    // Every tick that falls before the end of these samples runs first, at its own cycle.
-    while (running_ && devices::sound::tick_cycle(next_tick_) < needed) {
-      event_cycle_ = devices::sound::tick_cycle(next_tick_++);
-      // A copy keeps the handler alive should it restart the ticks with another.
-      const std::shared_ptr<const Ticking> ticking = ticking_;
-      if (ticking->handler() && ticking->wake) ticking->wake();
-    }
-    event_cycle_ = needed;
-    const std::span<float> mono(mono_.data(), static_cast<std::size_t>(count));
-    synth_->render(mono);
-    if (gain_ != 1) {
-      for (float& sample : mono) sample *= gain_;
-    }
-    if (fading_) fade(mono_.data(), count);
-    for (int frame = 0; frame < count; ++frame) {
-      for (int channel = 0; channel < channels_; ++channel) {
-        out[(done + frame) * channels_ + channel] = mono_[static_cast<std::size_t>(frame)];
+    // Every change taken over and every tick that falls before the end of these samples comes
+    // first, each at its own cycle, in the order they fall.
+    for (;;) {
+      const bool tick_due = owning_ && running_ && next_tick_cycle_ < needed;
+      const bool change_due = next_change_ < changes_.size() && changes_[next_change_].at < needed;
+      if (change_due && (!tick_due || changes_[next_change_].at <= next_tick_cycle_)) {
+        event_cycle_ = changes_[next_change_].at;
+        apply(changes_[next_change_++].state);
+      } else if (tick_due) {
+        run_tick(next_tick_cycle_);
+      } else {
+        break;
       }
     }
+    event_cycle_ = needed;
+    render(out, done, count);
     done += count;
   }
   if (closing_ && quiet()) {
@@ -207,6 +272,63 @@ void SdlAudioTickSource::fill(float* out, int frames) {
       quiet_ = true;
     }
     quiet_changed_.notify_all();
+  }
+}
+
+bool SdlAudioTickSource::keep_pace(std::unique_lock<std::recursive_mutex>& hold,
+                                   std::int64_t& now) {
+  if (!owning_) return true;
+  if (!paced_) {
+    pace_.anchor(now, event_cycle_);
+    paced_ = true;
+  }
+  const PaceVerdict verdict = pace_.judge(now, event_cycle_);
+  if (verdict.action == PaceAction::wait) {
+    // Without the tick lock, which the program may want meanwhile.
+    hold.unlock();
+    sleep_for(verdict.wait_nanoseconds);
+    hold.lock();
+    now = monotonic_nanoseconds();
+    last_call_.store(now);
+    return !detached_;
+  }
+  if (verdict.action == PaceAction::catch_up) catch_up(verdict.skip_cycles);
+  return true;
+}
+
+void SdlAudioTickSource::catch_up(platform::Cycles skip) {
+  // Everything due by where real time stands happens now, at the sound's present place, and the
+  // rest of the music comes that much earlier in the sound: the skipped stretch is lost.
+  const platform::Cycles reach = event_cycle_ + skip;
+  while (next_change_ < changes_.size() && changes_[next_change_].at < reach) {
+    apply(changes_[next_change_++].state);
+  }
+  for (std::size_t i = next_change_; i < changes_.size(); ++i) changes_[i].at -= skip;
+  const platform::Cycles here = event_cycle_;
+  while (owning_ && running_ && next_tick_cycle_ < reach) run_tick(here);
+  next_tick_cycle_ = std::max(here, next_tick_cycle_ - skip);
+  pace_.skip(skip);
+}
+
+void SdlAudioTickSource::run_tick(platform::Cycles at) {
+  event_cycle_ = at;
+  next_tick_cycle_ += platform::fast_tick_cycles;
+  // A copy keeps the handler alive should it restart the ticks with another.
+  const std::shared_ptr<const Ticking> ticking = ticking_;
+  if (ticking->handler() && ticking->wake) ticking->wake();
+}
+
+void SdlAudioTickSource::render(float* out, int first_frame, int count) {
+  const std::span<float> mono(mono_.data(), static_cast<std::size_t>(count));
+  synth_->render(mono);
+  if (gain_ != 1) {
+    for (float& sample : mono) sample *= gain_;
+  }
+  if (fading_) fade(mono_.data(), count);
+  for (int frame = 0; frame < count; ++frame) {
+    for (int channel = 0; channel < channels_; ++channel) {
+      out[(first_frame + frame) * channels_ + channel] = mono_[static_cast<std::size_t>(frame)];
+    }
   }
 }
 

@@ -1,12 +1,20 @@
 // The tick and the speaker's sound from the sound card. SDL's audio callback asks for a buffer of
 // samples; within it the tone player's handler runs at the exact sample where each tick falls,
-// and the synthesiser renders the speaker between ticks. The tick's time is the sound's own, so
-// the notes keep their lengths to the sample, whatever the callback's timing.
+// and the synthesiser renders the speaker between ticks. The tick's place is counted in the
+// sound's own samples, so the notes keep their lengths to the sample, however the callbacks
+// come; and the sound's pace is held to real time (device_pace.h), so the music keeps its time
+// on a device that takes samples too fast or falls behind.
+//
+// On its own the device runs the ticks from its first callback. A source that hands the ticks
+// to it and takes them back (sound_card_tick_source.h) attaches to it instead: the device then
+// calls that source at the start of every callback, and runs ticks only between a take_over()
+// and a give_back().
 //
 // Holding the tick off takes the tick lock, which the callback holds while it makes a buffer; the
 // program holds it only for the few instructions of an enqueue or a start or stop.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -16,18 +24,24 @@
 #include <vector>
 
 #include "devices/sound/speaker_synth.h"
+#include "machines/real/audio/device_pace.h"
+#include "machines/real/audio/speaker_log.h"
 #include "machines/real/audio/tick_source.h"
 
 namespace machines::real::audio {
 
-// What ticks that ran elsewhere leave for the device to go on from: whether they still run and
-// with which handler, and the speaker as it stands.
-struct TicksHandedOver {
+// What a device taking the ticks over goes on from.
+struct TakeOver {
   bool running = false;
   platform::TickHandler handler;
   std::function<void()> wake;
-  bool speaker_on = false;
-  std::uint16_t divisor = 0;  // 0: none since the speaker switched on
+  std::int64_t now_nanoseconds = 0;  // the callback's instant
+  // The music's instant that the buffer's first sample sounds; every change and tick lands
+  // as far after that sample as its instant lies after this one.
+  std::int64_t sound_from_nanoseconds = 0;
+  std::int64_t next_tick_nanoseconds = 0;  // the next tick's instant
+  SpeakerState first_state;                // as it stands at sound_from
+  std::vector<SpeakerChange> changes;      // after sound_from, in order
 };
 
 class SdlAudioTickSource : public TickSource {
@@ -47,12 +61,9 @@ class SdlAudioTickSource : public TickSource {
   SdlAudioTickSource& operator=(const SdlAudioTickSource&) = delete;
 
   // `wake` runs inside the callback, with the tick lock held: it may signal, but must not wait
-  // for anything the program holds while it holds the tick off. The first tick falls on the
-  // first tick of the sound's own clock after the sound made so far.
+  // for anything the program holds while it holds the tick off. The first tick falls one tick
+  // after the sound made so far.
   void start(platform::TickHandler handler, std::function<void()> wake) override;
-  // Goes on from ticks that ran elsewhere, on the first tick of the sound's clock after the
-  // sound made so far: the tone sounding then starts there, and so do the ticks.
-  void take_over(TicksHandedOver ticks);
   void stop() override;
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
@@ -63,6 +74,22 @@ class SdlAudioTickSource : public TickSource {
   // closes at once.
   void shut_down() override;
 
+  // For a source that hands the ticks to the device and takes them back, all with the tick lock
+  // held. `call` runs at the start of every callback, with the callback's instant, until
+  // detach(); after detach() the device only makes silence, until it is closed.
+  using Call = std::function<void(std::int64_t now_nanoseconds)>;
+  void attach(Call call);
+  void detach();
+  // From inside the call: the device runs the ticks and the speaker from here on.
+  void take_over(const TakeOver& ticks);
+  // The device runs no more ticks, and answers when the next one is due on the monotonic clock.
+  std::int64_t give_back();
+  // The device's last call for sound, on the monotonic clock; nothing before its first.
+  std::optional<std::int64_t> last_call_nanoseconds() const;
+  // Whether the audio library reports the device gone (its server died, it was unplugged).
+  bool reported_lost() const;
+  // The audio library's number for the device.
+  std::uint32_t device_id() const { return device_; }
   // What the device granted.
   int sample_rate_hz() const { return sample_rate_hz_; }
   int buffer_frames() const { return static_cast<int>(mono_.size()); }
@@ -73,10 +100,23 @@ class SdlAudioTickSource : public TickSource {
     platform::TickHandler handler;
     std::function<void()> wake;
   };
+  // A change of the speaker taken over from the timer, at its place in the sound.
+  struct ChangeAt {
+    platform::Cycles at = 0;
+    SpeakerState state;
+  };
 
   static void fill_callback(void* self, std::uint8_t* stream, int length_bytes);
-  [[nodiscard]] bool open_device();
+  bool open_device();
   void fill(float* out, int frames);
+  // Holds the sound to real time; false when the device was detached meanwhile.
+  bool keep_pace(std::unique_lock<std::recursive_mutex>& hold, std::int64_t& now);
+  void catch_up(platform::Cycles skip);
+  // Runs the next tick, its changes landing at `at`.
+  void run_tick(platform::Cycles at);
+  void render(float* out, int first_frame, int count);
+  // Sets the synthesiser to `state` at event_cycle_.
+  void apply(SpeakerState state);
   void fade(float* samples, int count);
   // After a change to the synthesiser: marks where the sound stopped, if it just did.
   void note_silence_from(bool was_sounding);
@@ -92,12 +132,21 @@ class SdlAudioTickSource : public TickSource {
   float gain_ = 1;
   std::optional<devices::sound::SpeakerSynth> synth_;
   std::vector<float> mono_;
+  std::atomic<std::int64_t> last_call_ = -1;
 
   // Touched by the callback, and by the program only with the tick lock held.
+  Call call_;
+  bool detached_ = false;
+  bool owning_ = true;  // runs the ticks: on its own from the start, attached between take-overs
+  bool paced_ = false;  // the pace has its anchor
+  DevicePace pace_;
   bool running_ = false;
   std::shared_ptr<const Ticking> ticking_;
-  std::int64_t next_tick_ = 1;
+  platform::Cycles next_tick_cycle_ = platform::fast_tick_cycles;
   platform::Cycles event_cycle_ = 0;  // where a change made now lands in the sound
+  SpeakerState state_;                // as the synthesiser was last set
+  std::vector<ChangeAt> changes_;     // taken over and not yet reached
+  std::size_t next_change_ = 0;
   // The first sample from which the sound is silent: the speaker's last sound has died away.
   std::int64_t silent_from_sample_ = 0;
   bool closing_ = false;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "devices/sound/tick_times.h"
+#include "machines/real/audio/music_time.h"
 #include "machines/real/posix/posix_clock.h"
 #include "machines/real/posix/signals.h"
 
@@ -21,14 +22,6 @@ namespace {
 // A thread kept from running for longer than this (a suspended machine, an overloaded one) does
 // not rush through every tick it missed: it goes on from the latest one due.
 constexpr std::int64_t catch_up_limit_nanoseconds = 100'000'000;
-
-// Read and slept on through the system calls themselves, so that the thread's clock and its
-// deadlines agree even when a time-shifting wrapper (faketime) stands in front of the library.
-std::int64_t monotonic_nanoseconds() {
-  timespec now{};
-  ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
-  return now.tv_sec * posix::nanoseconds_per_second + now.tv_nsec;
-}
 
 // The futex word of an atomic: the kernel waits on the 32 bits themselves.
 std::uint32_t* futex_word(std::atomic<std::uint32_t>& changes) {
@@ -84,6 +77,12 @@ void TimerTickSource::announce_change() {
 }
 
 void TimerTickSource::start(platform::TickHandler handler, std::function<void()> wake) {
+  start_at(std::move(handler), std::move(wake),
+           monotonic_nanoseconds() + devices::sound::tick_offset_nanoseconds(1));
+}
+
+void TimerTickSource::start_at(platform::TickHandler handler, std::function<void()> wake,
+                               std::int64_t first_tick_nanoseconds) {
   if (!thread_.joinable()) {
     // The thread leaves the program's signals to its main thread.
     const posix::ThreadSignalMask mask;
@@ -94,7 +93,7 @@ void TimerTickSource::start(platform::TickHandler handler, std::function<void()>
     std::lock_guard state(state_mutex_);
     ticking_ = std::move(ticking);
     running_ = true;
-    start_nanoseconds_ = monotonic_nanoseconds();
+    start_nanoseconds_ = first_tick_nanoseconds - devices::sound::tick_offset_nanoseconds(1);
     next_tick_ = 1;
     quiet_ticks_ = 0;
     announce_change();
@@ -107,17 +106,23 @@ void TimerTickSource::stop() {
   announce_change();
 }
 
-std::int64_t TimerTickSource::stop_and_take_due() {
+TimerTickSource::HandOver TimerTickSource::hand_over(std::int64_t now_nanoseconds) {
   std::lock_guard state(state_mutex_);
-  std::int64_t due = 0;
+  HandOver left;
   if (running_) {
+    left.was_running = true;
     const std::int64_t last_due =
-        devices::sound::last_tick_due(monotonic_nanoseconds() - start_nanoseconds_);
-    due = std::max<std::int64_t>(0, std::min(last_due, next_tick_ + quiet_ticks_) - next_tick_ + 1);
+        devices::sound::last_tick_due(now_nanoseconds - start_nanoseconds_);
+    left.owed_ticks =
+        std::max<std::int64_t>(0, std::min(last_due, next_tick_ + quiet_ticks_) - next_tick_ + 1);
+    left.first_owed_nanoseconds =
+        start_nanoseconds_ + devices::sound::tick_offset_nanoseconds(next_tick_);
+    left.next_nanoseconds =
+        start_nanoseconds_ + devices::sound::tick_offset_nanoseconds(next_tick_ + left.owed_ticks);
   }
   running_ = false;
   announce_change();
-  return due;
+  return left;
 }
 
 void TimerTickSource::run() {
@@ -152,14 +157,14 @@ void TimerTickSource::run() {
     if (now - deadline > catch_up_limit_nanoseconds)
       next = devices::sound::last_tick_due(now - start) + 1;
 
-    const bool wake = run_ticks(*ticking, changes, first, last, next);
+    const bool wake = run_ticks(*ticking, changes, start, first, last, next);
     if (wake && ticking->wake) ticking->wake();
     state.lock();
   }
 }
 
-bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint32_t changes, std::int64_t first,
-                                std::int64_t last, std::int64_t next) {
+bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint32_t changes, std::int64_t start,
+                                std::int64_t first, std::int64_t last, std::int64_t next) {
   const std::lock_guard hold(tick_mutex_);
   const auto still_wanted = [&] {
     const std::lock_guard check(state_mutex_);
@@ -170,7 +175,9 @@ bool TimerTickSource::run_ticks(const Ticking& ticking, std::uint32_t changes, s
   // The handler runs without the state lock, so that it may stop the ticks itself.
   for (std::int64_t tick = first; tick <= last; ++tick) {
     if (!still_wanted()) return wake;
+    running_tick_ = start + devices::sound::tick_offset_nanoseconds(tick);
     const platform::TickAnswer answer = ticking.handler();
+    running_tick_.reset();
     wake = wake || answer.wake;
     quiet = answer.quiet_ticks;
   }

@@ -65,6 +65,10 @@ GREETING_SDL_FUNCTION(SDL_AudioDeviceID, SDL_OpenAudioDevice,
 GREETING_SDL_PROCEDURE(SDL_PauseAudioDevice, (SDL_AudioDeviceID device, int pause_on),
                        (device, pause_on))
 GREETING_SDL_PROCEDURE(SDL_CloseAudioDevice, (SDL_AudioDeviceID device), (device))
+GREETING_SDL_FUNCTION(SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID device),
+                      (device), SDL_AUDIO_STOPPED)
+GREETING_SDL_PROCEDURE(SDL_LockAudioDevice, (SDL_AudioDeviceID device), (device))
+GREETING_SDL_PROCEDURE(SDL_UnlockAudioDevice, (SDL_AudioDeviceID device), (device))
 
 // The window and its events.
 GREETING_SDL_FUNCTION(SDL_Window*, SDL_CreateWindow,

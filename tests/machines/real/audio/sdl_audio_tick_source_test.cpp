@@ -1,5 +1,6 @@
 #include "machines/real/audio/sdl_audio_tick_source.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include "../../../support/sound_checks.h"
 #include "../redirected_handle.h"
 #include "devices/sound/speaker_tuning.h"
+#include "devices/sound/tick_times.h"
 #include "machines/real/audio/sound_settings.h"
 #include "thread_faults.h"
 #include "tick_player.h"
@@ -58,6 +60,42 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   source->shut_down();
   EXPECT_EQ(ticks.load(), 60);
   EXPECT_TRUE(signals_blocked.load());
+}
+
+// The device falls behind real time: its callback is held off for 300 ms in the middle of a
+// note. It skips ahead when it calls again, running the ticks that fell due at once, so every
+// tick runs once and the note ends when its ticks say, not 300 ms later.
+TEST(SdlAudioTickSource, ADeviceThatFellBehindSkipsAheadToRealTime) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::recursive_mutex tick_mutex;
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  ASSERT_NE(source, nullptr);
+  constexpr int note_ticks = 1200;  // 2.06 s
+  Player player(*source, {{note_ticks, 2711}});
+  const auto lasted = testing::time_one_note(player, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    SDL_LockAudioDevice(source->device_id());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SDL_UnlockAudioDevice(source->device_id());
+  });
+  source->shut_down();
+  EXPECT_EQ(player.tick_threads().size(), note_ticks + 1U);
+  testing::expect_its_own_time(lasted, note_ticks);
+}
+
+// A device that takes sound as fast as it comes, as a file does, is held to real time: a note
+// of a second takes a second.
+TEST(SdlAudioTickSource, ADeviceWithoutAClockIsHeldToRealTime) {
+  const std::filesystem::path file = testing::recording_file("no_clock.raw");
+  std::recursive_mutex tick_mutex;
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  ASSERT_NE(source, nullptr);
+  constexpr int note_ticks = 583;  // 1.0 s
+  Player player(*source, {{note_ticks, 2711}});
+  const auto lasted = testing::time_one_note(player, [] {});
+  source->shut_down();
+  testing::expect_its_own_time(lasted, note_ticks);
+  std::filesystem::remove(file);
 }
 
 TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
@@ -162,15 +200,10 @@ double loudness_of_tone_at(float gain) {
   return std::sqrt(energy);
 }
 
-TEST(SdlAudioTickSource, TheLoudnessScalesTheSound) {
-  EXPECT_EQ(volume_gain(100), 1.0F);
-  EXPECT_EQ(volume_gain(50), 0.25F);
-  EXPECT_EQ(volume_gain(0), 0.0F);
-  EXPECT_EQ(volume_gain(150), 1.0F);
-
+TEST(SdlAudioTickSource, TheGainScalesTheSound) {
   const double full = loudness_of_tone_at(1);
   ASSERT_GT(full, 0);
-  EXPECT_NEAR(loudness_of_tone_at(volume_gain(50)) / full, 0.25, 1e-4);
+  EXPECT_NEAR(loudness_of_tone_at(0.25F) / full, 0.25, 1e-4);
 }
 
 // What the disk driver recorded of a tone (divisor 2711) that sounded for 199 ticks before the

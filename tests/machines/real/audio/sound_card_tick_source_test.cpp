@@ -1,10 +1,12 @@
 #include "machines/real/audio/sound_card_tick_source.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -90,6 +92,54 @@ TEST(SoundCardTickSource, AFaultOnAnyTickThreadReachesTheFaultHandler) {
   EXPECT_TRUE(reach.load());
 }
 
+// Polls `condition` for up to ten seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The device stalls in the middle of a note: its callback is held off for 300 ms, as by a
+// server that stops asking for sound. The timer takes the ticks back and keeps their time, and
+// the device takes them again when it calls again: every tick runs once, and the note ends when
+// its ticks say, not 300 ms later.
+TEST(SoundCardTickSource, AStalledDeviceGivesTheTicksBackAndTakesThemAgain) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioTickSource* opened = nullptr;
+  SoundCardTickSource source([&](std::recursive_mutex& tick_mutex) {
+    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
+    opened = device.get();
+    return device;
+  });
+  constexpr int note_ticks = 1200;  // 2.06 s
+  Player player(source, {{note_ticks, 2711}});
+  player.note_owner([&] { return source.device_owns_ticks(); });
+  bool owned_in_stall = true;
+  const auto lasted = testing::time_one_note(player, [&] {
+    if (!eventually([&] { return source.device_owns_ticks(); })) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SDL_LockAudioDevice(opened->device_id());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    owned_in_stall = source.device_owns_ticks();
+    SDL_UnlockAudioDevice(opened->device_id());
+  });
+  const bool owned_at_end = source.device_owns_ticks();
+  source.shut_down();
+
+  EXPECT_FALSE(owned_in_stall);
+  EXPECT_TRUE(owned_at_end);
+  const std::vector<bool>& owned = player.device_owned();
+  ASSERT_EQ(owned.size(), note_ticks + 1U);
+  const auto first_owned = std::find(owned.begin(), owned.end(), true);
+  const auto given_back = std::find(first_owned, owned.end(), false);
+  EXPECT_NE(std::find(given_back, owned.end(), true), owned.end());
+  testing::expect_its_own_time(lasted, note_ticks);
+}
+
 // The whole path when the device opens late: the timer starts the music, and the device, opened
 // only 300 ms later, takes over in the middle of the first note, whose quiet ticks the timer was
 // sleeping through. SDL's disk driver records exactly what the callback made from then on.
@@ -109,54 +159,64 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   });
   const std::vector<Entry> entries = {{1000, 2711}, {30, 18}, {90, 677}, {60, 2281}};
   Player player(source, entries);
+  player.note_owner([&] { return source.device_owns_ticks(); });
   Done done;
   player.start(done);
   ASSERT_TRUE(done.wait());
   ASSERT_TRUE(source.device_open());
   source.shut_down();
 
-  // Every tick ran once: the timer's first, then the device's from the hand-over on. The ticks
-  // the timer owed then ran at the hand-over, so the device's first is the one due next: at
-  // least as many went before it as fell in the time the device took to open.
+  // Every tick ran once: the timer's first, then those it owed, run together at the hand-over,
+  // then the device's own. So the device's first is the one due next: at least as many went
+  // before it as fell in the time the device took to open.
   const std::vector<std::thread::id>& threads = player.tick_threads();
+  const std::vector<bool>& owned = player.device_owned();
   ASSERT_EQ(threads.size(), 1181U);
-  const std::thread::id device_thread = threads.back();
-  const auto first_on_device = std::find(threads.begin(), threads.end(), device_thread);
-  const auto handed_over = static_cast<std::size_t>(first_on_device - threads.begin());
+  const auto first_owned = std::find(owned.begin(), owned.end(), true);
+  const auto handed_over = static_cast<std::size_t>(first_owned - owned.begin());
   const auto ticks_while_opening = static_cast<std::size_t>(
       devices::sound::last_tick_due(std::chrono::nanoseconds(opening_late).count()));
   EXPECT_GE(handed_over, ticks_while_opening);
   ASSERT_LT(handed_over, 1000U) << "the device opened after the first note";
-  EXPECT_EQ(std::count(first_on_device, threads.end(), device_thread),
-            static_cast<std::ptrdiff_t>(threads.size() - handed_over));
+  EXPECT_EQ(std::count(first_owned, owned.end(), true),
+            static_cast<std::ptrdiff_t>(owned.size() - handed_over));
+  // The device's callback ran those it owns and those owed to it, on its own thread.
+  const std::thread::id device_thread = threads.back();
+  EXPECT_EQ(std::count(threads.begin() + static_cast<std::ptrdiff_t>(ticks_while_opening) - 1,
+                       threads.end(), device_thread),
+            static_cast<std::ptrdiff_t>(threads.size() - ticks_while_opening + 1));
 
-  // The note sounding at the hand-over is heard from that tick on, on the high half of its
-  // wave; every later tick lies a whole number of ticks of the sound's clock after it.
+  // Each band-limited step crosses half the swing at its instant: the first loud sample of a
+  // tone lies within a sample after that, the last loud one within a sample before. The note
+  // after the rest places the ticks in the sound; the note sounding at the hand-over is heard
+  // from within a tick before the device's first tick, on the high half of its wave.
   const std::vector<float> sound = testing::take_first_channel(file, channels);
   const double amplitude = devices::sound::speaker_amplitude;
   const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(heard.has_value());
   const double samples_per_tick = 2048.0 * rate / platform::cycles_per_second;
-  const auto sample_of_tick = [&](std::size_t tick) {
-    return static_cast<double>(heard->first) +
-           (static_cast<double>(tick) - static_cast<double>(handed_over)) * samples_per_tick;
-  };
   const std::vector<std::size_t>& starts = player.entry_start_ticks();
   ASSERT_EQ(starts.size(), entries.size());
+  // The rest is the first stretch of 5 ms without a loud sample.
+  std::size_t after_rest = heard->first;
+  for (std::size_t quiet = 0; after_rest < sound.size(); ++after_rest) {
+    const bool loud = std::abs(sound[after_rest]) > amplitude / 2;
+    if (loud && quiet >= static_cast<std::size_t>(rate / 200)) break;
+    quiet = loud ? 0 : quiet + 1;
+  }
+  ASSERT_LT(after_rest, sound.size());
+  const auto sample_of_tick = [&](std::size_t tick) {
+    return static_cast<double>(after_rest) +
+           (static_cast<double>(tick) - static_cast<double>(starts[2])) * samples_per_tick;
+  };
+  EXPECT_LE(static_cast<double>(heard->first), sample_of_tick(handed_over) + 1.05);
+  EXPECT_GT(static_cast<double>(heard->first), sample_of_tick(handed_over) - samples_per_tick);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const double from = sample_of_tick(std::max(starts[i], handed_over));
+    const double from = std::max(sample_of_tick(starts[i]), static_cast<double>(heard->first));
     const double to = sample_of_tick(i + 1 < starts.size() ? starts[i + 1] : threads.size() - 1);
     testing::expect_tone_or_silence(sound, from, to, rate, entries[i].divisor != 18,
                                     entries[i].divisor, "entry " + std::to_string(i));
   }
-  // The first note after the hand-over begins, and the last ends, on their exact samples. Each
-  // band-limited step crosses half the swing at its instant: the first loud sample of a tone lies
-  // within a sample after that, the last loud one within a sample before.
-  const auto after_rest = devices::sound::testing::loud_span(
-      sound, static_cast<std::size_t>(sample_of_tick(starts[1]) + 0.003 * rate), sound.size(),
-      amplitude / 2);
-  ASSERT_TRUE(after_rest.has_value());
-  EXPECT_NEAR(static_cast<double>(after_rest->first), sample_of_tick(starts[2]), 1.05);
   EXPECT_NEAR(static_cast<double>(heard->second), sample_of_tick(threads.size() - 1) - 1, 1.05);
 }
 
