@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace machines::real::terminal_picture {
@@ -15,10 +17,14 @@ constexpr std::array<char32_t, 16> quadrant_symbols = {
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
 };
 
-// A colour and how many parts of a cell show it.
+// The pixels of a cell, one bit each, row after row: a cell of block art is at most 8x8.
+using PixelSet = std::uint64_t;
+constexpr int most_cell_pixels = 64;
+
+// A colour and the pixels of a cell that show it.
 struct Share {
   platform::Rgb colour{0, 0, 0};
-  int parts = 0;
+  PixelSet pixels = 0;
 };
 
 // The pixel, along one side of a cell `cell_pixels` long, at the middle of part `part` of
@@ -38,6 +44,50 @@ int distance(platform::Rgb a, platform::Rgb b) {
   const int green = a.green - b.green;
   const int blue = a.blue - b.blue;
   return red * red + green * green + blue * blue;
+}
+
+// The symbol the parts' middle pixels choose: each part takes the colour of the pixel at its
+// middle, and a cell of more than two keeps the two of the most parts, each other part taking
+// the nearer of them. Returns the set parts (never the top left one) and fills in the colours.
+unsigned middle_choice(const devices::raster::Image& image, int left, int top,
+                       const std::array<int, most_parts>& part_x,
+                       const std::array<int, most_parts>& part_y, int part_count,
+                       platform::Rgb& foreground, platform::Rgb& background) {
+  std::array<platform::Rgb, most_parts> colours{};
+  std::array<std::pair<platform::Rgb, int>, most_parts> counts{};
+  int colour_count = 0;
+  for (int part = 0; part < part_count; ++part) {
+    colours[part] = image.pixel(left + part_x[part], top + part_y[part]);
+    const auto counts_end = counts.begin() + colour_count;
+    auto counted = std::find_if(counts.begin(), counts_end,
+                                [&](const auto& count) { return count.first == colours[part]; });
+    if (counted == counts_end) {
+      counts[colour_count++] = {colours[part], 1};
+    } else {
+      ++counted->second;
+    }
+  }
+  // The two colours of the most parts, the earlier of two as many.
+  std::stable_sort(counts.begin(), counts.begin() + colour_count,
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (colour_count > 2) {
+    for (int part = 0; part < part_count; ++part) {
+      platform::Rgb& colour = colours[part];
+      if (colour == counts[0].first || colour == counts[1].first) continue;
+      colour = distance(colour, counts[0].first) <= distance(colour, counts[1].first)
+                   ? counts[0].first
+                   : counts[1].first;
+    }
+  }
+  background = colours[0];
+  foreground = background;
+  unsigned mask = 0;
+  for (int part = 1; part < part_count; ++part) {
+    if (colours[part] == background) continue;
+    foreground = colours[part];
+    mask |= 1u << part;
+  }
+  return mask;
 }
 
 }  // namespace
@@ -78,6 +128,7 @@ std::vector<SymbolCell> symbol_cells(const devices::raster::Image& image, int co
   }
   const int width = image.width / columns;
   const int height = image.height / rows;
+  if (width * height > most_cell_pixels) return cells;
   const CellParts parts = cell_parts(symbols);
   const int part_count = parts.columns * parts.rows;
   // Where each part's middle pixel lies inside a cell, the same for every cell.
@@ -87,46 +138,90 @@ std::vector<SymbolCell> symbol_cells(const devices::raster::Image& image, int co
     part_x[part] = middle_pixel(part % parts.columns, width, parts.columns);
     part_y[part] = middle_pixel(part / parts.columns, height, parts.rows);
   }
+  // Each part's pixels, the same for every cell: a pixel belongs to the part its own middle
+  // lies in.
+  std::array<PixelSet, most_parts> part_pixels{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int part = (y * parts.rows / height) * parts.columns + x * parts.columns / width;
+      part_pixels[part] |= PixelSet{1} << (y * width + x);
+    }
+  }
+  const PixelSet all_pixels =
+      width * height == most_cell_pixels ? ~PixelSet{0} : (PixelSet{1} << (width * height)) - 1;
+  // The pixels of every symbol whose top left part is not set; the colours are swapped for the
+  // others.
+  const unsigned masks = 1u << (part_count - 1);
+  std::vector<PixelSet> symbol_pixels(masks);
+  for (unsigned mask = 0; mask < masks; ++mask) {
+    for (int part = 1; part < part_count; ++part) {
+      if ((mask << 1 >> part & 1u) != 0) symbol_pixels[mask] |= part_pixels[part];
+    }
+  }
   cells.reserve(static_cast<std::size_t>(columns) * rows);
+  std::vector<Share> shares;
   for (int cell_row = 0; cell_row < rows; ++cell_row) {
     for (int cell_column = 0; cell_column < columns; ++cell_column) {
-      std::array<platform::Rgb, most_parts> colours{};
-      std::array<Share, most_parts> counts{};
-      int colour_count = 0;
-      for (int part = 0; part < part_count; ++part) {
-        colours[part] =
-            image.pixel(cell_column * width + part_x[part], cell_row * height + part_y[part]);
-        const auto counts_end = counts.begin() + colour_count;
-        auto counted = std::find_if(counts.begin(), counts_end, [&](const Share& share) {
-          return share.colour == colours[part];
-        });
-        if (counted == counts_end) {
-          counts[colour_count++] = {colours[part], 1};
+      // The cell's colours, each with the set of its pixels.
+      shares.clear();
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const platform::Rgb colour = image.pixel(cell_column * width + x, cell_row * height + y);
+          auto found = std::find_if(shares.begin(), shares.end(),
+                                    [&](const Share& share) { return share.colour == colour; });
+          if (found == shares.end()) found = shares.insert(shares.end(), Share{colour, 0});
+          found->pixels |= PixelSet{1} << (y * width + x);
+        }
+      }
+      // The symbol and colours that leave the fewest pixels in another colour than the cell's:
+      // each side of the symbol takes the colour most of its pixels have. Where another is no
+      // better, the one the parts' middles choose stands, so an edge goes to the same part line
+      // all along it, and one halfway between two lines out to the cell's edge.
+      platform::Rgb middle_foreground{0, 0, 0};
+      platform::Rgb middle_background{0, 0, 0};
+      const unsigned middle_mask =
+          middle_choice(image, cell_column * width, cell_row * height, part_x, part_y, part_count,
+                        middle_foreground, middle_background);
+      auto pixels_of = [&](platform::Rgb colour) {
+        for (const Share& share : shares) {
+          if (share.colour == colour) return share.pixels;
+        }
+        return PixelSet{0};
+      };
+      const PixelSet middle_set = symbol_pixels[middle_mask >> 1];
+      int best_error = std::popcount(middle_set & ~pixels_of(middle_foreground)) +
+                       std::popcount(all_pixels & ~middle_set & ~pixels_of(middle_background));
+      SymbolCell best{symbol_for(symbols, middle_mask), middle_foreground, middle_background};
+      if (middle_mask == 0) best = {U' ', middle_background, middle_background};
+      for (unsigned mask = 0; mask < masks; ++mask) {
+        const PixelSet set = symbol_pixels[mask];
+        const PixelSet clear = all_pixels & ~set;
+        const Share* foreground = &shares.front();
+        const Share* background = &shares.front();
+        int foreground_kept = -1;
+        int background_kept = -1;
+        for (const Share& share : shares) {
+          const int on_set = std::popcount(share.pixels & set);
+          const int on_clear = std::popcount(share.pixels & clear);
+          if (on_set > foreground_kept) {
+            foreground_kept = on_set;
+            foreground = &share;
+          }
+          if (on_clear > background_kept) {
+            background_kept = on_clear;
+            background = &share;
+          }
+        }
+        const int error = width * height - foreground_kept - background_kept;
+        if (error >= best_error) continue;
+        best_error = error;
+        if (mask == 0 || foreground->colour == background->colour) {
+          best = {U' ', background->colour, background->colour};
         } else {
-          ++counted->parts;
+          best = {symbol_for(symbols, mask << 1), foreground->colour, background->colour};
         }
       }
-      // The two colours of the most parts, the earlier of two as many.
-      std::stable_sort(counts.begin(), counts.begin() + colour_count,
-                       [](const Share& a, const Share& b) { return a.parts > b.parts; });
-      if (colour_count > 2) {
-        for (int part = 0; part < part_count; ++part) {
-          platform::Rgb& colour = colours[part];
-          if (colour == counts[0].colour || colour == counts[1].colour) continue;
-          colour = distance(colour, counts[0].colour) <= distance(colour, counts[1].colour)
-                       ? counts[0].colour
-                       : counts[1].colour;
-        }
-      }
-      const platform::Rgb background = colours[0];
-      platform::Rgb foreground = background;
-      unsigned mask = 0;
-      for (int part = 1; part < part_count; ++part) {
-        if (colours[part] == background) continue;
-        foreground = colours[part];
-        mask |= 1u << part;
-      }
-      cells.push_back({symbol_for(symbols, mask), foreground, background});
+      cells.push_back(best);
     }
   }
   return cells;
