@@ -1,5 +1,7 @@
-// What the web page's tests and measurements share: the page served from the built site, and
-// Debian's Chromium, headless, driven over the DevTools Protocol by puppeteer-core.
+// What the web page's tests and measurements share: the page served from the built site, Debian's
+// Chromium, headless, driven over the DevTools Protocol by puppeteer-core, the simulator's
+// records of the same runs, and the waits for what the page shows.
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -64,4 +66,52 @@ export async function openPage(browser, url, viewport = {width: 760, height: 600
   await page.goto(url);
   await page.waitForFunction(() => window.greetingPage && window.greetingPage.state !== 'loading');
   return page;
+}
+
+// Runs greeting-sim with `args`, where DIR stands for a new folder `name` in `scratch`, and gives
+// that folder, with the files the simulator wrote into it.
+export function simulate(scratch, name, args) {
+  const folder = path.join(scratch, name);
+  fs.mkdirSync(folder);
+  execFileSync(simulator, args.map((arg) => arg.replaceAll('DIR', folder)));
+  return folder;
+}
+
+// A PNG file's pixels as the page's test hook gives its own: RGBA in base64, decoded by the
+// browser itself. `tab` is a puppeteer page or anything else with its evaluate and
+// waitForFunction (engines.mjs).
+export async function pixelsOf(tab, file) {
+  return tab.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                                           {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }, fs.readFileSync(file).toString('base64'));
+}
+
+// Waits until the page's picture is, pixel for pixel, one of the frames.
+export async function waitForPicture(tab, frames, timeout = 20000) {
+  const wanted = await Promise.all(frames.map((frame) => pixelsOf(tab, frame)));
+  try {
+    await tab.waitForFunction((images) => images.includes(window.greetingPage.imagePixels()),
+                              {polling: 50, timeout}, wanted);
+  } catch (error) {
+    throw new Error('the page never showed ' + frames.map((f) => path.basename(f)).join(' or ') +
+                    ' (' + error.message + ')');
+  }
+}
+
+export async function waitForState(tab, state, timeout = 20000) {
+  await tab.waitForFunction((wanted) => window.greetingPage.state === wanted,
+                            {polling: 50, timeout}, state);
 }

@@ -3,13 +3,14 @@
 // sounds with what greeting-sim records for the same run. The page runs in real time, so the
 // tests run side by side.
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {openBrowser, openPage, simulator, site} from './browser.mjs';
+import {
+  openBrowser, openPage, simulate as simulateIn, site, waitForPicture, waitForState,
+} from './browser.mjs';
 
 const screenshot = process.env.GREETING_WEB_SCREENSHOT ||
     path.join(path.dirname(site), 'page-screenshot.png');
@@ -17,48 +18,8 @@ const screenshot = process.env.GREETING_WEB_SCREENSHOT ||
 let browser;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'greeting-page-test-'));
 
-// Runs greeting-sim with `args` and gives the files it wrote into a folder of its own.
 function simulate(name, args) {
-  const folder = path.join(scratch, name);
-  fs.mkdirSync(folder);
-  execFileSync(simulator, [...args.map((arg) => arg.replaceAll('DIR', folder))]);
-  return folder;
-}
-
-// A PNG file's pixels as the page's test hook gives its own: RGBA in base64, decoded by the
-// browser itself.
-async function pixelsOf(page, file) {
-  return page.evaluate(async (png) => {
-    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
-                                           {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  }, fs.readFileSync(file).toString('base64'));
-}
-
-// Waits until the page's picture is, pixel for pixel, one of the frames.
-async function waitForPicture(page, frames, timeout = 20000) {
-  const wanted = await Promise.all(frames.map((frame) => pixelsOf(page, frame)));
-  try {
-    await page.waitForFunction((images) => images.includes(window.greetingPage.imagePixels()),
-                               {polling: 50, timeout}, wanted);
-  } catch (error) {
-    throw new Error('the page never showed ' + frames.map((f) => path.basename(f)).join(' or ') +
-                    ' (' + error.message + ')');
-  }
-}
-
-async function waitForState(page, state, timeout = 20000) {
-  await page.waitForFunction((wanted) => window.greetingPage.state === wanted,
-                             {polling: 50, timeout}, state);
+  return simulateIn(scratch, name, args);
 }
 
 function pcm16(sample) {

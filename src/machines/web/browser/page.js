@@ -194,7 +194,8 @@
 
   // ---- The screen's text, for screen readers ----
   function showText(rows, fresh, description) {
-    rowsText.textContent = rows.join('\n');
+    // Read out, the screen's blank rows and the blanks a row is indented by are nothing.
+    rowsText.textContent = rows.map((row) => row.trim()).filter((row) => row).join('\n');
     screen.setAttribute('aria-label', description || "The greeting's screen");
     for (const row of fresh) {
       const line = document.createElement('p');
