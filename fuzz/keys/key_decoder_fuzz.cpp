@@ -87,9 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   probed.synchronized_output == probed_whole.synchronized_output &&
                   probed.sixel == probed_whole.sixel && probed.kitty == probed_whole.kitty,
               "the probe's answers do not depend on the cuts");
-  if (bytes.find("\x1b_") == std::string_view::npos) {
+  // The probe takes its answers from the strings a terminal replies in (the kitty answer in an
+  // application string, the terminal's name in a device control string, a colour in an
+  // operating system command); with none of them, it passes the decoder's keys on unchanged.
+  const bool has_strings = bytes.find("\x1b_") != std::string_view::npos ||
+                           bytes.find("\x1bP") != std::string_view::npos ||
+                           bytes.find("\x1b]") != std::string_view::npos;
+  if (!has_strings) {
     fuzz::check(probed.keys == without_reports(whole),
-                "without application strings the probe passes the decoder's keys");
+                "without reply strings the probe passes the decoder's keys");
   }
 
   // Time passing between the pieces: a lone Escape or a sequence cut short becomes a key.
