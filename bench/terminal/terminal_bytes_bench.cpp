@@ -14,8 +14,12 @@
 #include "../../tests/machines/real/terminal/terminal_model.h"
 #include "app/sim_options.h"
 #include "app/simulation.h"
+#include "devices/png/palette_png.h"
 #include "devices/raster/blink.h"
+#include "devices/raster/raster.h"
 #include "machines/real/terminal/renderer.h"
+#include "machines/real/terminal_picture/geometry.h"
+#include "machines/real/terminal_picture/indexed_image.h"
 #include "machines/real/terminal_picture/picture.h"
 #include "ncurses_replay.h"
 
@@ -119,6 +123,39 @@ Counts replay(const std::vector<Step>& steps, ColourDepth depth) {
   return counts;
 }
 
+// The 1 July run as sixel and kitty pictures on a 100x40 terminal of 8x16 cells, against one
+// palette PNG of its last picture, as the kitty picture's base64 carries it.
+void pixel_pictures_table(const app::Simulation& simulation) {
+  const TerminalSize size{40, 100};
+  const CellPixels cell{8, 16};
+  std::printf("\n| 1 July, whole run | frames | bytes |\n|---|---|---|\n");
+  const machines::sim::RecordedFrame* last = nullptr;
+  for (const bool sixel : {true, false}) {
+    PictureSupport support;
+    support.sixel = sixel;
+    support.kitty = !sixel;
+    TerminalPicture picture(PictureOptions{support, ColourDepth::truecolor, false, true});
+    std::size_t bytes = 0;
+    int frames = 0;
+    for (const auto& recorded : simulation.machine->frames()) {
+      if (const auto* graphics = std::get_if<GraphicsFrame>(&recorded.frame)) {
+        bytes += picture.render(*graphics, size, cell).size();
+        ++frames;
+        last = &recorded;
+      }
+    }
+    std::printf("| %s | %d | %zu |\n", sixel ? "sixel" : "kitty", frames, bytes);
+  }
+  if (last == nullptr) return;
+  const devices::raster::Image shaped = machines::real::terminal_picture::shaped_image(
+      devices::raster::rasterize(std::get<GraphicsFrame>(last->frame), true), 1);
+  const auto indexed = machines::real::terminal_picture::indexed_image(shaped);
+  const std::size_t png =
+      devices::png::palette_png(shaped.width, shaped.height, indexed->palette, indexed->indices)
+          .size();
+  std::printf("| the last picture as a palette PNG, in base64 | 1 | %zu |\n", (png + 2) / 3 * 4);
+}
+
 }  // namespace
 
 int main() {
@@ -145,5 +182,6 @@ int main() {
                   counts.ncurses, counts.first_ours, counts.first_ncurses);
     }
   }
+  pixel_pictures_table(simulated({"--date", "07-01-2026"}));
   return 0;
 }
