@@ -46,11 +46,10 @@ void sleep_for(std::int64_t nanoseconds) {
 
 }  // namespace
 
-SdlAudioTickSource::SdlAudioTickSource(Key, std::recursive_mutex& tick_mutex, float gain)
+SdlAudioTickSource::SdlAudioTickSource(Key, TickLock& tick_mutex, float gain)
     : tick_mutex_(tick_mutex), gain_(gain) {}
 
-std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::recursive_mutex& tick_mutex,
-                                                             float gain) {
+std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(TickLock& tick_mutex, float gain) {
   prepare_library();
   auto source = std::make_unique<SdlAudioTickSource>(Key{}, tick_mutex, gain);
   if (!source->open_device()) return nullptr;
@@ -68,7 +67,8 @@ bool SdlAudioTickSource::open_device() {
   wanted.freq = wanted_rate_hz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = wanted_frames;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  wanted.samples = static_cast<Uint16>(frames_for_driver(driver != nullptr ? driver : ""));
   wanted.callback = &SdlAudioTickSource::fill_callback;
   wanted.userdata = this;
   SDL_AudioSpec granted{};
@@ -83,7 +83,7 @@ bool SdlAudioTickSource::open_device() {
   sample_rate_hz_ = granted.freq;
   channels_ = granted.channels;
   synth_.emplace(sample_rate_hz_);
-  mono_.resize(granted.samples > 0 ? granted.samples : wanted_frames);
+  mono_.resize(granted.samples > 0 ? granted.samples : wanted.samples);
   fade_step_ = static_cast<float>(1.0 / (fade_seconds * sample_rate_hz_));
   // The sound may run ahead of real time by what the server queues and a margin, and fall
   // behind by the margin, before its pace is corrected.
@@ -275,8 +275,7 @@ void SdlAudioTickSource::fill(float* out, int frames) {
   }
 }
 
-bool SdlAudioTickSource::keep_pace(std::unique_lock<std::recursive_mutex>& hold,
-                                   std::int64_t& now) {
+bool SdlAudioTickSource::keep_pace(std::unique_lock<TickLock>& hold, std::int64_t& now) {
   if (!owning_) return true;
   if (!paced_) {
     pace_.anchor(now, event_cycle_);

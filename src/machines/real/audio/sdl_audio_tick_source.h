@@ -26,6 +26,7 @@
 #include "devices/sound/speaker_synth.h"
 #include "machines/real/audio/device_pace.h"
 #include "machines/real/audio/speaker_log.h"
+#include "machines/real/audio/tick_lock.h"
 #include "machines/real/audio/tick_source.h"
 
 namespace machines::real::audio {
@@ -53,9 +54,9 @@ class SdlAudioTickSource : public TickSource {
   // complaints are kept off the terminal, and its signal handlers out of the program. May be
   // called on any thread. The callback runs the ticks with `tick_mutex` held, and hold() takes
   // it, so that a source that hands the ticks over to this one keeps both off with one lock.
-  static std::unique_ptr<SdlAudioTickSource> open(std::recursive_mutex& tick_mutex, float gain = 1);
+  static std::unique_ptr<SdlAudioTickSource> open(TickLock& tick_mutex, float gain = 1);
 
-  SdlAudioTickSource(Key, std::recursive_mutex& tick_mutex, float gain);
+  SdlAudioTickSource(Key, TickLock& tick_mutex, float gain);
   ~SdlAudioTickSource() override;
   SdlAudioTickSource(const SdlAudioTickSource&) = delete;
   SdlAudioTickSource& operator=(const SdlAudioTickSource&) = delete;
@@ -110,7 +111,7 @@ class SdlAudioTickSource : public TickSource {
   bool open_device();
   void fill(float* out, int frames);
   // Holds the sound to real time; false when the device was detached meanwhile.
-  bool keep_pace(std::unique_lock<std::recursive_mutex>& hold, std::int64_t& now);
+  bool keep_pace(std::unique_lock<TickLock>& hold, std::int64_t& now);
   void catch_up(platform::Cycles skip);
   // Runs the next tick, its changes landing at `at`.
   void run_tick(platform::Cycles at);
@@ -124,7 +125,7 @@ class SdlAudioTickSource : public TickSource {
   // hear once the device has it.
   bool quiet() const;
 
-  std::recursive_mutex& tick_mutex_;
+  TickLock& tick_mutex_;
   std::uint32_t device_ = 0;
   bool audio_started_ = false;
   int sample_rate_hz_ = 0;

@@ -13,9 +13,8 @@
 namespace machines::real::audio {
 
 SoundCardTickSource::SoundCardTickSource(float gain)
-    : SoundCardTickSource([gain](std::recursive_mutex& tick_mutex) {
-        return SdlAudioTickSource::open(tick_mutex, gain);
-      }) {}
+    : SoundCardTickSource(
+          [gain](TickLock& tick_mutex) { return SdlAudioTickSource::open(tick_mutex, gain); }) {}
 
 SoundCardTickSource::SoundCardTickSource(OpenDevice open_device)
     : open_device_(std::move(open_device)), log_(late_start_limit_nanoseconds) {}

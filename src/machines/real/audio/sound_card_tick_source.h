@@ -39,7 +39,7 @@ class SoundCardTickSource : public TickSource {
   explicit SoundCardTickSource(float gain = 1);
   // Opens a device whenever the keeper wants one: open_device is called on the keeper's thread,
   // with the tick lock that the device must share, and answers nothing when none opens.
-  using OpenDevice = std::function<std::unique_ptr<SdlAudioTickSource>(std::recursive_mutex&)>;
+  using OpenDevice = std::function<std::unique_ptr<SdlAudioTickSource>(TickLock&)>;
   explicit SoundCardTickSource(OpenDevice open_device);
   ~SoundCardTickSource() override;
   SoundCardTickSource(const SoundCardTickSource&) = delete;
@@ -81,7 +81,7 @@ class SoundCardTickSource : public TickSource {
   std::int64_t instant_now() const;
 
   OpenDevice open_device_;
-  std::recursive_mutex tick_mutex_;
+  TickLock tick_mutex_;
   TimerTickSource timer_{tick_mutex_};
 
   // With the tick lock held.

@@ -59,7 +59,7 @@ bool sleep_until(std::optional<std::int64_t> deadline_nanoseconds,
 
 TimerTickSource::TimerTickSource() : tick_mutex_(own_tick_mutex_) {}
 
-TimerTickSource::TimerTickSource(std::recursive_mutex& tick_mutex) : tick_mutex_(tick_mutex) {}
+TimerTickSource::TimerTickSource(TickLock& tick_mutex) : tick_mutex_(tick_mutex) {}
 
 TimerTickSource::~TimerTickSource() {
   {

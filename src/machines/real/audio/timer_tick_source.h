@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "machines/real/audio/tick_lock.h"
 #include "machines/real/audio/tick_source.h"
 
 namespace machines::real::audio {
@@ -25,7 +26,7 @@ class TimerTickSource : public TickSource {
   TimerTickSource();
   // Runs the handler with `tick_mutex` held and holds the tick off with it, so that a source
   // that hands the ticks on to another can keep both off with one lock.
-  explicit TimerTickSource(std::recursive_mutex& tick_mutex);
+  explicit TimerTickSource(TickLock& tick_mutex);
   ~TimerTickSource() override;
   TimerTickSource(const TimerTickSource&) = delete;
   TimerTickSource& operator=(const TimerTickSource&) = delete;
@@ -73,10 +74,10 @@ class TimerTickSource : public TickSource {
   // With state_mutex_ held: ends the thread's sleep, which then looks at the state again.
   void announce_change();
 
-  std::recursive_mutex own_tick_mutex_;
+  TickLock own_tick_mutex_;
   // Held around every run of the handler and by hold(). It is recursive because the handler
   // itself holds the tick off while it stops the player.
-  std::recursive_mutex& tick_mutex_;
+  TickLock& tick_mutex_;
   // Guards what follows; taken after tick_mutex_ when both are needed, never before it.
   std::mutex state_mutex_;
   bool running_ = false;

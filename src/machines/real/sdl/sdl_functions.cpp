@@ -65,6 +65,7 @@ GREETING_SDL_FUNCTION(SDL_AudioDeviceID, SDL_OpenAudioDevice,
 GREETING_SDL_PROCEDURE(SDL_PauseAudioDevice, (SDL_AudioDeviceID device, int pause_on),
                        (device, pause_on))
 GREETING_SDL_PROCEDURE(SDL_CloseAudioDevice, (SDL_AudioDeviceID device), (device))
+GREETING_SDL_FUNCTION(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
 GREETING_SDL_FUNCTION(SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID device),
                       (device), SDL_AUDIO_STOPPED)
 GREETING_SDL_PROCEDURE(SDL_LockAudioDevice, (SDL_AudioDeviceID device), (device))

@@ -37,7 +37,7 @@ using testing::take_first_channel;
 
 TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   EXPECT_GT(source->sample_rate_hz(), 0);
@@ -67,7 +67,7 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
 // tick runs once and the note ends when its ticks say, not 300 ms later.
 TEST(SdlAudioTickSource, ADeviceThatFellBehindSkipsAheadToRealTime) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   constexpr int note_ticks = 1200;  // 2.06 s
@@ -87,7 +87,7 @@ TEST(SdlAudioTickSource, ADeviceThatFellBehindSkipsAheadToRealTime) {
 // of a second takes a second.
 TEST(SdlAudioTickSource, ADeviceWithoutAClockIsHeldToRealTime) {
   const std::filesystem::path file = testing::recording_file("no_clock.raw");
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   constexpr int note_ticks = 583;  // 1.0 s
@@ -100,7 +100,7 @@ TEST(SdlAudioTickSource, ADeviceWithoutAClockIsHeldToRealTime) {
 
 TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   ASSERT_NE(source, nullptr);
   Done done;
@@ -123,7 +123,7 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   ::setenv("AUDIODEV", "greeting-no-such-device", 1);
   RedirectedHandle captured(STDERR_FILENO, "captured_stderr.txt");
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
   captured.restore();
   const std::string said = captured.contents();
@@ -134,7 +134,7 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
 
 TEST(SdlAudioTickSource, UnknownDriverGivesNothing) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  std::recursive_mutex tick_mutex;
+  TickLock tick_mutex;
   EXPECT_EQ(SdlAudioTickSource::open(tick_mutex), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   int rate = 0;
   int channels = 0;
   {
-    std::recursive_mutex tick_mutex;
+    TickLock tick_mutex;
     std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
     ASSERT_NE(source, nullptr);
     rate = source->sample_rate_hz();
@@ -185,7 +185,7 @@ double loudness_of_tone_at(float gain) {
   const std::filesystem::path file = recording_file("one_tone.raw");
   int channels = 0;
   {
-    std::recursive_mutex tick_mutex;
+    TickLock tick_mutex;
     std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex, gain);
     if (source == nullptr) return -1;
     channels = source->channels();
@@ -220,7 +220,7 @@ ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
   ShutDownRecording recording;
   int channels = 0;
   {
-    std::recursive_mutex tick_mutex;
+    TickLock tick_mutex;
     std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
     if (source == nullptr) return recording;
     recording.rate = source->sample_rate_hz();

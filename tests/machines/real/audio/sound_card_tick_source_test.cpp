@@ -27,7 +27,7 @@ using testing::Player;
 
 TEST(SoundCardTickSource, OpensTheDeviceOnlyWhenTicksStartAndOnlyOnce) {
   std::atomic<int> opened = 0;
-  const auto no_device = [&](std::recursive_mutex&) {
+  const auto no_device = [&](TickLock&) {
     ++opened;
     return std::unique_ptr<SdlAudioTickSource>();
   };
@@ -70,7 +70,7 @@ TEST(SoundCardTickSource, WithoutASoundCardTheTimerRunsEveryTick) {
 // hand-over) and on the device's: a fault on any of them reaches the fault handler.
 TEST(SoundCardTickSource, AFaultOnAnyTickThreadReachesTheFaultHandler) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  SoundCardTickSource source([](std::recursive_mutex& tick_mutex) {
+  SoundCardTickSource source([](TickLock& tick_mutex) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return SdlAudioTickSource::open(tick_mutex);
   });
@@ -110,7 +110,7 @@ bool eventually(Condition condition) {
 TEST(SoundCardTickSource, AStalledDeviceGivesTheTicksBackAndTakesThemAgain) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlAudioTickSource* opened = nullptr;
-  SoundCardTickSource source([&](std::recursive_mutex& tick_mutex) {
+  SoundCardTickSource source([&](TickLock& tick_mutex) {
     std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
     opened = device.get();
     return device;
@@ -148,7 +148,7 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   constexpr auto opening_late = std::chrono::milliseconds(300);
   int rate = 0;
   int channels = 0;
-  SoundCardTickSource source([&](std::recursive_mutex& tick_mutex) {
+  SoundCardTickSource source([&](TickLock& tick_mutex) {
     std::this_thread::sleep_for(opening_late);
     std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
     if (device) {
