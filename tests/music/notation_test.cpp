@@ -65,6 +65,10 @@ TEST(MusicNotation, RequestsFromTheStartingSettings) {
       {"MSC", {{sounds, c4, 150}, {silent, 0, 50}}},
       {"MLC", {{sounds, c4, 200}}},
       {"MLC.", {{sounds, c4, 300}}},
+      // The shortest remainders, of one unit, are queued too.
+      {"T100L64C", normal_note(c4, 13, 1)},
+      {"MST255L16C", {{sounds, c4, 17}, {silent, 0, 5}}},
+      {"MST240L64C", {{sounds, c4, 4}, {silent, 0, 1}}},
       {"MLC..", {{sounds, c4, 350}}},
       {"MLC...", {{sounds, c4, 375}}},
       {"T240L3MLC.", {{sounds, c4, 199}}},

@@ -203,6 +203,16 @@ TEST_F(TonePlayerTest, StopToneCutsOffWhatIsQueuedAndSounding) {
   EXPECT_EQ(machine.tones().size(), events);
 }
 
+// Started on an empty queue and stopped before its first tick, the player had nothing to cut off:
+// the trace says it ended, as it would have at that tick by itself.
+TEST_F(TonePlayerTest, StoppingAPlayerThatHasNothingCutsNothingOff) {
+  player.start_tones();
+  player.stop_tones();
+  EXPECT_EQ(machine.tones(), (std::vector<ToneEvent>{{0, Event::start, silent, 0, 0},
+                                                     {0, Event::end, silent, 0, 0}}));
+  EXPECT_FALSE(machine.ticks_running());
+}
+
 TEST_F(TonePlayerTest, StopBeforeStartDropsTheQueue) {
   player.enqueue_tone(sounds, 440, 200);
   player.enqueue_tone(sounds, 440, 200);

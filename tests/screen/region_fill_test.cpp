@@ -117,6 +117,17 @@ TEST_F(RegionFill, UnpaintedPixelsBesideAPaintedRunCarryTheFillOn) {
             (std::vector<std::string>{"111111111", "111111111", "111111111", "333331111"}));
 }
 
+// Of the runs the row above finds under the start run, only those that changed are queued to
+// look further up: the middle one is of the paint already, so the queue holds the start run's
+// way down and the two new runs' ways up, and nothing more.
+TEST_F(RegionFill, ARunAlreadyOfThePaintIsNotQueuedAgain) {
+  draw_picture(screen, 10, 10, {"3333333333", "3003113003", "3000000003", "3333333333"});
+  const FillStatistics statistics = paint_region(screen, machine, 14, 12, 1, 3);
+  EXPECT_EQ(picture_at(screen, 11, 11, 8, 2),
+            (std::vector<std::string>{"11311311", "11111111"}));
+  EXPECT_EQ(statistics.spans_queued, 3u);
+}
+
 TEST_F(RegionFill, FillsTheWholeEmptyScreenWithAShortQueue) {
   const FillStatistics statistics = paint_region(screen, machine, 160, 100, 2, 3);
   EXPECT_EQ(pixels_of(screen, 2).size(), 320u * 200u);
