@@ -123,8 +123,7 @@ TEST_F(RegionFill, UnpaintedPixelsBesideAPaintedRunCarryTheFillOn) {
 TEST_F(RegionFill, ARunAlreadyOfThePaintIsNotQueuedAgain) {
   draw_picture(screen, 10, 10, {"3333333333", "3003113003", "3000000003", "3333333333"});
   const FillStatistics statistics = paint_region(screen, machine, 14, 12, 1, 3);
-  EXPECT_EQ(picture_at(screen, 11, 11, 8, 2),
-            (std::vector<std::string>{"11311311", "11111111"}));
+  EXPECT_EQ(picture_at(screen, 11, 11, 8, 2), (std::vector<std::string>{"11311311", "11111111"}));
   EXPECT_EQ(statistics.spans_queued, 3u);
 }
 
