@@ -1,6 +1,6 @@
 #include "machines/real/child/pty_keys.h"
 
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 #include "platform/keyboard_buffer.h"
 
 namespace machines::real::child {
@@ -11,7 +11,7 @@ std::string child_input_of_key(std::uint8_t character, std::uint8_t erase_charac
     return std::string(1, static_cast<char>(erase_character));
   if (character < 0x80) return std::string(1, static_cast<char>(character));
   std::string bytes;
-  console::append_code_page_character(bytes, character);
+  devices::fonts::append_code_page_character(bytes, character);
   return bytes;
 }
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "devices/fonts/code_page_lookup.h"
+#include "devices/fonts/code_page_text.h"
 #include "machines/real/child/vterm_palette.h"
-#include "machines/real/console/code_page_text.h"
 
 namespace machines::real::child {
 
@@ -71,7 +71,7 @@ std::string painting_of(const platform::ProgramConsole& console, CursorCell curs
         bytes += rendition_of(cell.attribute);
         attribute_written = cell.attribute;
       }
-      console::append_code_page_character(bytes, cell.character);
+      devices::fonts::append_code_page_character(bytes, cell.character);
     }
   }
   const int row = cursor.row;
@@ -80,7 +80,7 @@ std::string painting_of(const platform::ProgramConsole& console, CursorCell curs
     const platform::TextCell last = console.cell(row, width);
     bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(width) + "H";
     bytes += rendition_of(last.attribute);
-    console::append_code_page_character(bytes, last.character);
+    devices::fonts::append_code_page_character(bytes, last.character);
   } else {
     bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   }

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 #include "machines/real/posix/environment.h"
 
 namespace machines::real::terminal {
@@ -125,7 +125,7 @@ char nearest_ascii(char32_t glyph) {
 }
 
 void append_utf8_glyph(std::string& out, char32_t glyph) {
-  console::append_utf8(out, glyph);
+  devices::fonts::append_utf8(out, glyph);
 }
 
 void append_latin1_glyph(std::string& out, char32_t glyph) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 #include "machines/real/terminal/double_width_glyphs.h"
 #include "machines/real/terminal/sequences.h"
 
@@ -47,7 +47,7 @@ void TerminalRenderer::compose(const platform::TextFrame& frame, bool blink_visi
     blinking_shown_ = blinking_shown_ || (cell.attribute & blink_bit) != 0;
     std::uint8_t code = hidden_by_blink ? ' ' : cell.character;
     if (area.offset % layout_.cell_columns != 0) code = double_width_right_half[code];
-    shown.glyph = console::code_page_glyph(code);
+    shown.glyph = devices::fonts::code_page_glyph(code);
     shown.pen = pen_for(colour_of(frame, cell.attribute & 0x0F),
                         colour_of(frame, (cell.attribute >> 4) & 0x07), options_.depth);
   });

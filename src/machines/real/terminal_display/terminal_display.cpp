@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/fonts/code_page_text.h"
 #include "devices/raster/blink.h"
-#include "machines/real/console/code_page_text.h"
 #include "machines/real/terminal/probe.h"
 #include "machines/real/terminal/sequences.h"
 
@@ -145,7 +145,7 @@ void TerminalDisplay::keep_after_run(std::string_view line) {
   // On the user's screen in the terminal's own colours, each on a line of its own.
   if (parting_text_.empty()) parting_text_ = terminal::sequences::reset_colours;
   for (char character : line) {
-    console::append_code_page_character(parting_text_, static_cast<std::uint8_t>(character));
+    devices::fonts::append_code_page_character(parting_text_, static_cast<std::uint8_t>(character));
   }
   parting_text_ += "\r\n";
   session_.set_parting_text(parting_text_);

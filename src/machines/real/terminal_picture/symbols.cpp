@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 #include "machines/real/terminal/sequences.h"
 #include "machines/real/terminal_picture/geometry.h"
 #include "machines/real/terminal_picture/symbol_cells.h"
@@ -55,8 +55,9 @@ void SymbolPicture::compose(const platform::GraphicsFrame& frame,
       // A doubled cell keeps the letter in its left column and paper beside it, as the
       // 40-column text screen does.
       const bool letter_column = area.offset % layout.cell_columns == 0;
-      shown = terminal::PaintedCell{letter_column ? console::code_page_glyph(character) : U' ',
-                                    terminal::pen_for(letter_column ? ink : paper, paper, depth_)};
+      shown =
+          terminal::PaintedCell{letter_column ? devices::fonts::code_page_glyph(character) : U' ',
+                                terminal::pen_for(letter_column ? ink : paper, paper, depth_)};
       return;
     }
     const std::size_t symbol =

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 
 namespace machines::real::testing {
 namespace {
@@ -40,7 +40,7 @@ const ModelCell& TerminalModel::cell(int row, int column) const {
 std::string TerminalModel::row_text(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column)
-    console::append_utf8(text, cell(row, column).glyph);
+    devices::fonts::append_utf8(text, cell(row, column).glyph);
   return text;
 }
 

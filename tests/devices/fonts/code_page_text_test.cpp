@@ -1,8 +1,8 @@
-#include "machines/real/console/code_page_text.h"
+#include "devices/fonts/code_page_text.h"
 
 #include <gtest/gtest.h>
 
-namespace machines::real::console {
+namespace devices::fonts {
 namespace {
 
 TEST(CodePageText, CharactersGoOutAsUtf8) {
@@ -25,4 +25,4 @@ TEST(CodePageText, CharactersGoOutAsUtf8) {
 }
 
 }  // namespace
-}  // namespace machines::real::console
+}  // namespace devices::fonts
