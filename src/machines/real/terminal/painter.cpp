@@ -98,6 +98,19 @@ void CellPainter::forget() {
   cursor_.column = 0;
 }
 
+void CellPainter::lose_cursor_and_pen() {
+  pen_known_ = false;
+  cursor_.row = 0;
+  cursor_.column = 0;
+}
+
+void CellPainter::forget_row(int row) {
+  if (!known_ || row < 1 || row > size_.rows) return;
+  // A cell no frame ever shows, so every one of the row differs from what comes.
+  const PaintedCell unknown{U'\uFFFF', Pen{-2, -2, false, false}};
+  for (int column = 1; column <= size_.columns; ++column) shown_.at(row, column) = unknown;
+}
+
 void CellPainter::reset_pen(std::string& out) {
   const Pen plain;
   append_pen_change(out, options_.colours, pen_known_ ? &pen_ : nullptr, plain);
@@ -307,7 +320,8 @@ void CellPainter::paint_row(std::string& out, const CellGrid<PaintedCell>& targe
 }
 
 void CellPainter::paint(std::string& out, const CellGrid<PaintedCell>& target) {
-  if (!known_ || !(target.size() == size_)) {
+  erased_ = !known_ || !(target.size() == size_);
+  if (erased_) {
     size_ = target.size();
     erase_all(out, target);
   }

@@ -61,6 +61,15 @@ class CellPainter {
 
   const sequences::TerminalCursor& cursor() const { return cursor_; }
 
+  // What the terminal is known to show, when it is known (else nothing).
+  const CellGrid<PaintedCell>* shown() const { return known_ ? &shown_ : nullptr; }
+  // Whether the last paint erased the screen first.
+  bool erased_last_paint() const { return erased_; }
+  // Someone else has written to the terminal: where its cursor stands and its pen are not known.
+  void lose_cursor_and_pen();
+  // The cells of terminal row `row` are not known: the next paint writes them all.
+  void forget_row(int row);
+
  private:
   void erase_all(std::string& out, const CellGrid<PaintedCell>& target);
   void paint_row(std::string& out, const CellGrid<PaintedCell>& target, int row);
@@ -74,6 +83,7 @@ class CellPainter {
   GlyphWriter write_glyph_;
   TerminalSize size_{0, 0};
   bool known_ = false;
+  bool erased_ = false;
   CellGrid<PaintedCell> shown_;
   bool pen_known_ = false;
   Pen pen_;

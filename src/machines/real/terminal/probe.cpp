@@ -41,6 +41,7 @@ TerminalEnvironment terminal_environment_from(const std::vector<std::string>& en
   if (picture == "kitty") environment.picture_asked = PictureWay::kitty;
   if (picture == "blocks") environment.picture_asked = PictureWay::symbols;
   environment.block_symbols = !environment.linux_console;
+
   const std::string_view program = posix::environment_value(entries, "TERM_PROGRAM").value_or("");
   environment.kitty_named =
       posix::environment_value(entries, "TERM") == "xterm-kitty" ||
@@ -269,6 +270,8 @@ PictureSupport picture_support_for(const TerminalEnvironment& environment,
   // No font that Debian installs has the sextants: they are used only when the user says so.
   support.symbols = environment.symbols_asked.value_or(BlockSymbols::quadrants);
   if (!environment.block_symbols) support.symbols = BlockSymbols::cells;
+  const bool xterm = answers.version() && answers.version()->substr(0, 6) == "XTerm(";
+  support.double_width_lines = !environment.linux_console && !environment.multiplexer && xterm;
   // The user's word decides over the answers: a terminal may draw pictures it does not say.
   if (environment.picture_asked) {
     support.sixel = environment.picture_asked == PictureWay::sixel;

@@ -39,6 +39,9 @@ struct PictureSupport {
   bool sixel = false;
   bool kitty = false;
   BlockSymbols symbols = BlockSymbols::quadrants;
+  // Lines of double-width characters (ESC # 6), for the words of a 40-column screen: xterm, by
+  // the name it answers with. (rxvt-unicode shows such a line at single width.)
+  bool double_width_lines = false;
   friend bool operator==(const PictureSupport&, const PictureSupport&) = default;
 };
 

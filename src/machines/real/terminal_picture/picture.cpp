@@ -67,7 +67,7 @@ TerminalPicture::TerminalPicture(PictureOptions options)
       symbols_(options_.support.symbols, options_.depth, recogniser_,
                terminal::PainterOptions{terminal::pen_colours_for(options_.depth),
                                         options_.erases_in_colour},
-               options_.write_glyph) {}
+               options_.write_glyph, options_.support.double_width_lines) {}
 
 TerminalPicture::Choice TerminalPicture::choose(terminal::TerminalSize size,
                                                 std::optional<terminal::CellPixels> cell) const {

@@ -24,9 +24,11 @@ namespace machines::real::terminal_picture {
 
 class SymbolPicture {
  public:
+  // With `double_width_lines`, a row of the 40-column screen that holds only words is drawn as a
+  // line of double-width characters (ESC # 6), so the words are not spaced out.
   SymbolPicture(terminal::BlockSymbols symbols, terminal::ColourDepth depth,
                 const GlyphRecogniser& recogniser, terminal::PainterOptions painter,
-                terminal::GlyphWriter write_glyph);
+                terminal::GlyphWriter write_glyph, bool double_width_lines = false);
 
   // The bytes that change the terminal into `frame` (`rasterized` is its rasterized picture).
   // With `erase`, or at a new size, the terminal is cleared first and every cell drawn.
@@ -39,11 +41,23 @@ class SymbolPicture {
  private:
   void compose(const platform::GraphicsFrame& frame, const devices::raster::Image& rasterized,
                terminal::CellGrid<terminal::PaintedCell>& target);
+  // The double-width cells of each terminal row that holds only words; an empty row for the
+  // others, and for every row where such lines cannot be drawn.
+  std::vector<std::vector<terminal::PaintedCell>> double_width_rows(
+      const platform::GraphicsFrame& frame,
+      const terminal::CellGrid<terminal::PaintedCell>& target) const;
+  // Appends the bytes of a double-width line at terminal row `row`.
+  void append_double_width_row(std::string& out, int row,
+                               const std::vector<terminal::PaintedCell>& cells) const;
 
   terminal::BlockSymbols symbols_;
   const GlyphRecogniser& recogniser_;
   terminal::ColourDepth depth_;
   terminal::CellPainter painter_;
+  terminal::GlyphWriter write_glyph_;
+  bool double_width_lines_;
+  // The cells each terminal row shows as a double-width line; empty for a row of single width.
+  std::vector<std::vector<terminal::PaintedCell>> double_width_shown_;
   terminal::TerminalSize size_{};
   terminal::TerminalLayout layout_{};
   bool drawn_ = false;

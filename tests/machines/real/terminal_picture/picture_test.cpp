@@ -310,6 +310,49 @@ INSTANTIATE_TEST_SUITE_P(SizesAndSymbols, FlagEdges,
                                             ::testing::Values(terminal::BlockSymbols::quadrants,
                                                               terminal::BlockSymbols::sextants)));
 
+TEST(BlockArt, RowsOfWordsAreDoubleWidthLinesWhereTheTerminalHasThem) {
+  // The terminal rows that start a line, and the one each starts on.
+  const auto wide_rows = [](const std::string& bytes) {
+    std::vector<int> rows;
+    for (std::size_t at = bytes.find("\x1b#6"); at != std::string::npos;
+         at = bytes.find("\x1b#6", at + 1)) {
+      const std::size_t start = bytes.rfind("\x1b[", at);
+      rows.push_back(std::stoi(bytes.substr(start + 2)));
+    }
+    return rows;
+  };
+  const platform::GraphicsFrame frame = testing::canada_day_frame();
+  for (const int columns : {80, 91}) {
+    PictureOptions options = block_art();
+    options.support.double_width_lines = true;
+    TerminalPicture picture(options);
+    const std::string first = picture.render(frame, {25, columns}, std::nullopt);
+    // The greeting's row and the eleven of the words; never a row of the flag.
+    std::vector<int> expected = {testing::greeting_row};
+    for (int row = testing::first_lyric_row; row < testing::first_lyric_row + 11; ++row) {
+      expected.push_back(row);
+    }
+    EXPECT_EQ(wide_rows(first), expected) << columns;
+    // Each line starts on the first column and holds the row's forty characters.
+    EXPECT_NE(first.find("\x1b[3;1H\x1b#6"), std::string::npos) << columns;
+    EXPECT_NE(first.find("Happy Canada Day"), std::string::npos) << columns;
+    EXPECT_EQ(picture.render(frame, {25, columns}, std::nullopt), "") << columns;
+
+    // A row that stops being words only is single width again, drawn afresh.
+    platform::GraphicsFrame changed = frame;
+    // A red cell at the row's start, where there was paper.
+    for (int y = 8 * (testing::greeting_row - 1); y < 8 * testing::greeting_row; ++y) {
+      for (int x = 0; x < 8; ++x) changed.pixels[static_cast<std::size_t>(y) * 320 + x] = 2;
+    }
+    const std::string single = picture.render(changed, {25, columns}, std::nullopt);
+    EXPECT_NE(single.find("\x1b[3;1H\x1b#5"), std::string::npos) << columns;
+    EXPECT_TRUE(wide_rows(single).empty()) << columns;
+  }
+  // Without them, no line is double width.
+  TerminalPicture plain(block_art());
+  EXPECT_EQ(plain.render(frame, {25, 80}, std::nullopt).find("\x1b#"), std::string::npos);
+}
+
 TEST(BlockArt, AnUnchangedFrameWritesNothingAndAChangeOnlyItsRows) {
   const terminal::TerminalSize size{30, 90};
   TerminalPicture picture(block_art());
