@@ -66,7 +66,10 @@ TEST(Countdown, OtherDatesEndAfterTheFirstClear) {
     app::Simulation simulation = run_on(date);
     ASSERT_TRUE(simulation.outcome.ended);
     EXPECT_EQ(simulation.outcome.end.kind, host::RunEnd::Kind::normal);
-    EXPECT_EQ(countdown_frame(simulation), nullptr);
+    // No frame of the run ever shows anything on the countdown's row, in any colour.
+    for (const machines::sim::RecordedFrame& recorded : simulation.machine->frames()) {
+      EXPECT_EQ(row_text(text_frame(recorded.frame), 23), std::string(80, ' '));
+    }
     EXPECT_TRUE(simulation.machine->tones().empty());
     ASSERT_FALSE(simulation.machine->frames().empty());
     expect_blue_and_blank(text_frame(simulation.machine->frames().back().frame));
