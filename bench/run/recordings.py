@@ -8,8 +8,8 @@ Figures, each the fastest of its runs (the least disturbed by whatever else the 
 
 1. run --date 07-01-2026 (56 virtual seconds): plain, --wav, --frames, and --wav with --frames.
    Goals: --wav at least 5,000 virtual seconds a second, --wav --frames at least 3,000.
-2. run --date 12-24-2026 --video card.webm, and the same as .mp4 (57 virtual seconds): the
-   encoding time against the video's length. Goal: faster than real time, a 57 s December run
+2. run --date 12-20-2026 --video card.webm, and the same as .mp4 (57 virtual seconds, the
+   longest December run): the encoding time against the video's length. Goal: faster than real time, a 57 s December run
    in under 30 s. Take it with `taskset -c 0,1` for the two cores CI has.
 
 The figures come from a Release build (cmake -DCMAKE_BUILD_TYPE=Release). Take them on a quiet
@@ -74,11 +74,11 @@ def main():
                 failed |= rate < goal
             print(f"  {name:16} {seconds * 1000:8.1f} ms {rate:10,.0f} virtual s/s{verdict}")
         if not options.no_video:
-            print("run --date 12-24-2026 --video")
+            print("run --date 12-20-2026 --video")
             for ending in ("webm", "mp4"):
                 seconds, summary = fastest(
                     options.sim,
-                    ["run", "--date", "12-24-2026", "--video", f"{folder}/card.{ending}"],
+                    ["run", "--date", "12-20-2026", "--video", f"{folder}/card.{ending}"],
                     options.video_runs,
                 )
                 length = summary["virtual_seconds"]

@@ -11,6 +11,7 @@
 #include "app/sim_ops.h"
 #include "app/sim_outputs.h"
 #include "devices/sound/wav_file.h"
+#include "devices/video/video_file.h"
 #include "machines/sim/tone_trace_sound.h"
 #include "platform/calendar.h"
 
@@ -68,19 +69,26 @@ std::optional<std::string> read_stdin_file(const std::string& path, std::string&
   return std::nullopt;
 }
 
-// What the files asked for can hold, known before anything runs: a screen's format by its name,
-// and a WAV file's 32-bit sizes against the longest run --max-seconds allows.
+// What the files asked for can hold, known before anything runs: a screen's and a video's format
+// by the name, and a WAV file's 32-bit sizes against the longest run --max-seconds allows. A
+// video's sound is made as the WAV file's is, and is held to the same length.
 std::optional<std::string> check_outputs(const SimOptions& options,
                                          const std::optional<std::string>& max_seconds) {
   if (options.screen_file && !screen_format_of(*options.screen_file)) {
     return "--screen wants a name ending in .json, .txt or .png: " + *options.screen_file;
   }
+  if (options.video_file && !devices::video::container_of(*options.video_file)) {
+    return "--video wants a name ending in .webm or .mp4: " + *options.video_file;
+  }
   const std::int64_t longest_sound = machines::sim::ToneTraceSound::samples_before(
       machines::sim::longest_run_cycles(options.config.max_seconds),
       devices::sound::wav_sample_rate_hz);
-  if (options.wav_file &&
-      static_cast<std::uint64_t>(longest_sound) > devices::sound::longest_wav_samples) {
-    return "--wav holds at most " +
+  const bool too_long =
+      static_cast<std::uint64_t>(longest_sound) > devices::sound::longest_wav_samples;
+  for (const auto& [file, name] :
+       {std::pair{&options.wav_file, "--wav"}, std::pair{&options.video_file, "--video"}}) {
+    if (!file->has_value() || !too_long) continue;
+    return std::string(name) + " holds at most " +
            std::to_string(devices::sound::longest_wav_samples /
                           devices::sound::wav_sample_rate_hz) +
            " virtual seconds, the most a WAV file's 4 GiB can, and --max-seconds allows " +
@@ -140,6 +148,20 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
         ->option_text("FILE");
     command->add_option("--wav", options.wav_file, "the sound, 48 kHz mono 16-bit")
         ->option_text("FILE");
+    command
+        ->add_option("--video", options.video_file,
+                     "the run as a video with its sound, .webm (VP9, Opus) or .mp4 (H.264, AAC)")
+        ->option_text("FILE");
+    command
+        ->add_option("--video-scale", options.video_scale,
+                     "the video's whole step: 672 x 504 pixels a step, 2 if not given")
+        ->check(CLI::Range(1, 6))
+        ->option_text("1-6");
+    command
+        ->add_option("--video-fps", options.video_frames_per_second,
+                     "the video's frames a second, 30 if not given")
+        ->check(CLI::Range(1, 60))
+        ->option_text("1-60");
     command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds")
         ->option_text("SECONDS");
   };

@@ -19,6 +19,9 @@ struct SimOptions {
   std::optional<std::string> tones_file;
   std::optional<std::string> notes_file;
   std::optional<std::string> wav_file;
+  std::optional<std::string> video_file;
+  int video_scale = 2;
+  int video_frames_per_second = 30;
 };
 
 // Parses the command line. On bad options gives nothing and leaves a one-line reason in `error`;

@@ -1,6 +1,7 @@
 #include "app/sim_outputs.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -9,6 +10,7 @@
 
 #include "app/sim_background_work.h"
 #include "app/sim_output_file.h"
+#include "app/sim_video.h"
 #include "devices/png/palette_png.h"
 #include "devices/raster/raster.h"
 #include "devices/sound/wav_file.h"
@@ -69,14 +71,19 @@ std::optional<std::string> write_sound(const std::string& path,
   std::array<std::vector<float>, 2> blocks{std::vector<float>(sound_block_samples),
                                            std::vector<float>(sound_block_samples)};
   std::vector<std::int16_t> values(sound_block_samples);
+  // Set by the writing thread; the file itself is looked at here only once that thread is done.
+  std::atomic<bool> write_failed = false;
   {
     BackgroundWork writer;
-    for (std::size_t block = 0; !file.failed(); block = 1 - block) {
+    for (std::size_t block = 0; !write_failed; block = 1 - block) {
       const std::size_t made = sound.render(blocks[block]);
       if (made == 0) break;
       writer.hand_over([&, block, made] {
         devices::sound::to_pcm16_in_file_order(std::span(blocks[block]).first(made), values);
-        file.write(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made));
+        if (!file.write(
+                std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made))) {
+          write_failed = true;
+        }
       });
     }
   }
@@ -115,14 +122,22 @@ std::optional<ScreenFormat> screen_format_of(std::string_view path) {
 }
 
 std::optional<std::string> write_outputs(const SimOptions& options, const Simulation& simulation) {
-  if (!options.wav_file) return write_records(options, simulation);
-  // The sound takes the longest: the other files are written beside it, on a thread of their
-  // own.
-  std::optional<std::string> records_error;
+  if (!options.wav_file && !options.video_file) return write_records(options, simulation);
+  // The sound and the video take the longest: each is written on a thread of its own, beside
+  // the other files.
+  std::optional<std::string> records_error, sound_error, video_error;
   std::thread records([&] { records_error = write_records(options, simulation); });
-  std::optional<std::string> sound_error = write_sound(*options.wav_file, *simulation.machine);
+  std::thread sound([&] {
+    if (options.wav_file) sound_error = write_sound(*options.wav_file, *simulation.machine);
+  });
+  if (options.video_file) {
+    video_error = write_video(
+        {*options.video_file, options.video_scale, options.video_frames_per_second}, simulation);
+  }
+  sound.join();
   records.join();
-  return records_error ? records_error : sound_error;
+  if (records_error) return records_error;
+  return sound_error ? sound_error : video_error;
 }
 
 }  // namespace app

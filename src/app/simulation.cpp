@@ -9,6 +9,8 @@ Simulation simulate(const SimOptions& options) {
   Simulation simulation;
   simulation.machine = std::make_unique<machines::sim::SimulatedMachine>(options.config);
   greeting::System system(*simulation.machine, &simulation.notes);
+  // Taken only while nothing has changed it, so taking it leaves the screen's state as it was.
+  if (!system.screen.frame_changed()) simulation.start_screen = system.screen.take_frame();
   try {
     if (options.whole_run) {
       simulation.outcome = system.run([&] { greeting::run_greeting(system); });

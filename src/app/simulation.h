@@ -23,6 +23,8 @@ struct Simulation {
   // The screen as it stands when the simulation stops: the last frame shown, or the screen the
   // run started with when nothing was ever shown.
   platform::Frame screen;
+  // The screen as the run found it, on show until the run shows a frame of its own.
+  platform::Frame start_screen;
   // What every call of play queued, as --notes writes it.
   music::NoteTranscript notes;
 };

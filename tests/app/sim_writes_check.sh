@@ -89,5 +89,23 @@ expect_refusal "--wav too long" "--wav holds at most 44739 virtual seconds, the 
 run ops 'play L64 C' --max-seconds 44739 --wav "$work/short.wav"
 [ "$status" -eq 0 ] || fail "--wav at the longest: exit status $status"
 
+# A video through a link to a device: the error the writing met, and the link stays; a name it
+# cannot tell the format of, a step or a rate beyond the range, or a length beyond the sound's,
+# are refused before the run.
+ln -s /dev/full "$work/card.mp4"
+run ops 'play L64 C' --video "$work/card.mp4" --video-scale 1
+expect_refusal "--video link" "cannot write $work/card.mp4: cannot write the header: No space left on device"
+[ -L "$work/card.mp4" ] || fail "--video link: the link is gone"
+run ops 'play L64 C' --video "$work/card.avi"
+expect_refusal "--video .avi" "--video wants a name ending in .webm or .mp4: $work/card.avi"
+for words in "--video-scale 0" "--video-scale 7" "--video-fps 0" "--video-fps 61"; do
+  # shellcheck disable=SC2086
+  run ops 'play L64 C' --video "$work/card.webm" $words
+  [ "$status" -eq 2 ] && grep -q "^greeting-sim: ${words% *}" "$work/err" || fail "$words: $status"
+done
+run run --max-seconds 44740 --video "$work/long.webm"
+expect_refusal "--video too long" "--video holds at most 44739 virtual seconds, the most a WAV file's 4 GiB can, and --max-seconds allows 44740: give a shorter --max-seconds"
+[ ! -e "$work/card.webm" ] && [ ! -e "$work/long.webm" ] || fail "--video refused: a file was made"
+
 [ "$failures" -eq 0 ] && echo "ok    greeting-sim's writes"
 exit "$failures"
