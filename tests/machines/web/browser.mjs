@@ -1,6 +1,7 @@
 // What the web page's tests and measurements share: the page served from the built site, Debian's
 // Chromium, headless, driven over the DevTools Protocol by puppeteer-core, the simulator's
 // records of the same runs, and the waits for what the page shows.
+import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,6 +24,18 @@ function chromiumPath() {
     }
   }
   throw new Error('no chromium on PATH: scripts/setup web installs it');
+}
+
+// The built site served on a free port of 127.0.0.1: url(query) names its page, close() ends it.
+export async function serveBuiltSite() {
+  if (!fs.existsSync(path.join(site, 'greeting.wasm'))) {
+    throw new Error('no web page in ' + site + ': make web builds it');
+  }
+  const server = await serveSite(site);
+  return {
+    url: (query = '') => 'http://127.0.0.1:' + server.address().port + '/' + query,
+    close: () => server.close(),
+  };
 }
 
 // The site served on a free port of 127.0.0.1 and a browser with a profile of its own; close()
@@ -114,4 +127,46 @@ export async function waitForPicture(tab, frames, timeout = 20000) {
 export async function waitForState(tab, state, timeout = 20000) {
   await tab.waitForFunction((wanted) => window.greetingPage.state === wanted,
                             {polling: 50, timeout}, state);
+}
+
+// As the simulator's WAV files hold a sample: held within full scale, scaled in single precision,
+// rounded to the nearest with halves away from zero.
+function pcm16(sample) {
+  if (Number.isNaN(sample)) return 0;
+  const scaled = Math.fround(Math.max(-1, Math.min(1, sample)) * 32767);
+  return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
+}
+
+function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  return new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
+}
+
+// What the simulator sounds for the run of 3 December, which plays carol 1 from its start: the
+// carol's samples, and how many of them the run lasts.
+export function carolHeard(scratch) {
+  const sound = simulate(scratch, 'carol', ['ops', 'play_carol 1', 'pause 9', '--wav', 'DIR/carol.wav']);
+  const run = simulate(scratch, 'carol-run', ['run', '--date', '12-03-2026', '--wav', 'DIR/run.wav']);
+  return {
+    expected: wavSamples(path.join(sound, 'carol.wav')),
+    length: wavSamples(path.join(run, 'run.wav')).length,
+  };
+}
+
+// Checks that what the page's worklet played, since its recording was started, is sample for
+// sample the simulator's sound of the same run.
+export async function checkRecording(tab, {expected, length}) {
+  const {lateFrames, first, samples} = await tab.evaluate(() => window.greetingPage.recording());
+  assert.equal(lateFrames, 0, 'no sound arrived late at the worklet');
+  const bytes = Buffer.from(samples, 'base64');
+  const played = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+  assert.ok(first + played.length >= length,
+            `the worklet played the run to its end (${first} + ${played.length} of ${length})`);
+  // Before its first sample the simulator's recording is silent too.
+  for (let i = 0; i < first; ++i) assert.equal(expected[i], 0, `sample ${i}`);
+  let differing = 0;
+  for (let i = first; i < length; ++i) {
+    if (pcm16(played[i - first]) !== expected[i]) ++differing;
+  }
+  assert.equal(differing, 0, `of ${length - first} samples`);
 }

@@ -1,7 +1,9 @@
 // The web page in a real browser: headless Chromium loads it from a local server and is used as
 // a person would use it, with clicks and typed keys, while the tests compare what it shows and
 // sounds with what greeting-sim records for the same run. The page runs in real time, so the
-// tests run side by side.
+// tests run side by side. What every engine is asked (the flag, a typed date, the carol's
+// samples) is in engines_test.mjs; here is what Chromium alone can tell: the canvas's own
+// pixels, a page kept busy, a page opened from a file.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -9,7 +11,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  openBrowser, openPage, simulate as simulateIn, site, waitForPicture, waitForState,
+  carolHeard, checkRecording, openBrowser, openPage, simulate as simulateIn, site, waitForPicture,
+  waitForState,
 } from './browser.mjs';
 
 const screenshot = process.env.GREETING_WEB_SCREENSHOT ||
@@ -20,19 +23,6 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'greeting-page-test-'));
 
 function simulate(name, args) {
   return simulateIn(scratch, name, args);
-}
-
-function pcm16(sample) {
-  // As the simulator's WAV files hold a sample: held within full scale, scaled in single
-  // precision, rounded to the nearest with halves away from zero.
-  if (Number.isNaN(sample)) return 0;
-  const scaled = Math.fround(Math.max(-1, Math.min(1, sample)) * 32767);
-  return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
-}
-
-function wavSamples(file) {
-  const bytes = fs.readFileSync(file);
-  return new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
 }
 
 before(async () => {
@@ -100,37 +90,8 @@ describe('the page', {concurrency: true}, () => {
          await page.close();
        });
 
-  test('draws the flag of 1 July', async () => {
-    const canada = simulate('canada', ['run', '--date', '07-01-2026', '--time', '12:00:00',
-                                       '--frames', 'DIR']);
-    const page = await openPage(browser.browser, browser.url('?date=07-01-2026&time=12:00'));
-    await page.mouse.click(400, 300);
-    await waitForPicture(page, [path.join(canada, '0002.png')]);
-    assert.deepEqual(page.problems, []);
-    await page.close();
-  });
-
-  test('asks for the date when the clock is unset, and takes it typed', async () => {
-    const unset = simulate('unset', ['run', '--date', '01-01-1980', '--time', '10:00:00',
-                                     '--keys', '8:12-24-2026{enter}', '--frames', 'DIR']);
-    const page = await openPage(browser.browser, browser.url('?date=01-01-1980&time=10:00'));
-    // The key that starts the run is not typed into it: the date typed below would not read.
-    await page.keyboard.press('x');
-    await waitForPicture(page, [path.join(unset, '0003.png')]);  // "Enter new date (mm-dd-yy):"
-    await page.keyboard.type('12-24-2026');
-    await page.keyboard.press('Enter');
-    await waitForPicture(page, [path.join(unset, '0015.png')]);  // Christmas Eve's countdown
-    assert.deepEqual(page.problems, []);
-    await page.close();
-  });
-
   test('sounds the samples of the simulator, even when the page is kept busy', async () => {
-    // 3 December plays carol 1 from the start of the run.
-    const sound = simulate('sound', ['ops', 'play_carol 1', 'pause 9', '--wav', 'DIR/carol.wav']);
-    const run = simulate('run', ['run', '--date', '12-03-2026', '--wav', 'DIR/run.wav']);
-    const expected = wavSamples(path.join(sound, 'carol.wav'));
-    const length = wavSamples(path.join(run, 'run.wav')).length;  // to where the run ends
-
+    const carol = carolHeard(scratch);
     const page = await openPage(browser.browser, browser.url('?date=12-03-2026&time=10:00'));
     assert.equal(await page.evaluate(() => window.greetingPage.sampleRate), 48000);
     await page.evaluate(() => window.greetingPage.startRecording());
@@ -146,18 +107,7 @@ describe('the page', {concurrency: true}, () => {
       });
     }
     await waitForState(page, 'ended');
-    const {lateFrames, first, samples} = await page.evaluate(() => window.greetingPage.recording());
-    assert.equal(lateFrames, 0, 'no sound arrived late at the worklet');
-    const bytes = Buffer.from(samples, 'base64');
-    const played = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
-    assert.ok(first + played.length >= length, 'the worklet played the run to its end');
-    // Before its first sample the simulator's recording is silent too.
-    for (let i = 0; i < first; ++i) assert.equal(expected[i], 0, `sample ${i}`);
-    let differing = 0;
-    for (let i = first; i < length; ++i) {
-      if (pcm16(played[i - first]) !== expected[i]) ++differing;
-    }
-    assert.equal(differing, 0, `of ${length - first} samples`);
+    await checkRecording(page, carol);
     await page.close();
   });
 

@@ -78,23 +78,37 @@
   // the page's own clock before the sound starts or where there is none. While sound flows the
   // clock never passes the end of the sound handed over: when the page was kept from its turn
   // for longer than the sound in hand, the worklet ran dry and waited, and so does the program's
-  // time, so that what is shown stays with what is heard. ----
+  // time, so that what is shown stays with what is heard.
+  //
+  // The page reads the sound's clock as the audio thread last told it, which some engines do
+  // only now and then (WebKit, for most of a second after the sound starts, while the worklet
+  // plays on): between two of its readings the page's own clock moves the time on, and the
+  // sound's next step counts only what it goes past that. ----
   const clock = {
     seconds: 0,
     lastWall: 0,
     lastAudio: null,
+    aheadOfAudio: 0,     // how far the page's clock moved the time since the sound's clock last did
     soundEnd: Infinity,  // where the sound handed over ends, while more is to follow
     restart() {
       this.seconds = 0;
       this.soundEnd = Infinity;
+      this.aheadOfAudio = 0;
       this.lastWall = performance.now() / 1000;
       this.lastAudio = audioTime();
     },
     read() {
       const wall = performance.now() / 1000;
       const audio = audioTime();
-      const step = audio !== null && this.lastAudio !== null ? audio - this.lastAudio
-                                                             : wall - this.lastWall;
+      let step = wall - this.lastWall;
+      if (audio !== null && this.lastAudio !== null && audio > this.lastAudio) {
+        step = audio - this.lastAudio - this.aheadOfAudio;
+        this.aheadOfAudio = Math.max(0, -step);
+      } else if (audio !== null && this.lastAudio !== null) {
+        this.aheadOfAudio += Math.max(0, step);
+      } else {
+        this.aheadOfAudio = 0;
+      }
       this.seconds = Math.max(this.seconds, Math.min(this.seconds + Math.max(0, step), this.soundEnd));
       this.lastWall = wall;
       this.lastAudio = audio;
