@@ -118,7 +118,7 @@ bool FfmpegVideoFile::open_video_encoder(const Encoders& encoders) {
   video_->colorspace = AVCOL_SPC_BT709;
   video_->color_primaries = AVCOL_PRI_BT709;
   video_->color_trc = AVCOL_TRC_BT709;
-  video_->thread_count = 0;  // as many as the machine has
+  video_->thread_count = encoder_threads;
   if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }

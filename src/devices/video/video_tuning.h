@@ -24,6 +24,10 @@ inline constexpr EncoderOption h264_options[] = {
     {"crf", "20"},
 };
 
+// The video encoder's threads: two cores already make a video many times faster than it plays,
+// and each thread more holds pictures of its own.
+inline constexpr int encoder_threads = 4;
+
 // A keyframe at least this often, so a player can seek.
 inline constexpr int keyframe_seconds = 5;
 
