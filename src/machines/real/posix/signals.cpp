@@ -48,7 +48,8 @@ struct SwappedText {
   void set(std::string_view text) {
     const int next = 1 - current.load();
     const std::size_t kept = text.size() < capacity ? text.size() : capacity;
-    std::memcpy(bytes[next], text.data(), kept);
+    // An empty text may come without any bytes to point at.
+    if (kept > 0) std::memcpy(bytes[next], text.data(), kept);
     length[next].store(kept);
     current.store(next);
   }

@@ -302,5 +302,27 @@ TEST(RealMachineOptions, OneReadingOfTheEnvironmentGivesEveryPartItsSettings) {
   EXPECT_TRUE(settings.terminal.erases_in_colour);
 }
 
+TEST(RealMachineOptions, AGreetingSettingWithAValueItDoesNotTakeIsNamedOnce) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"GREETING_DISPLAY=window", "GREETING_SYMBOLS=half", "GREETING_PICTURE=kitty"}, {}},
+      {{"GREETING_DISPLAY=bogus"},
+       {"greeting: GREETING_DISPLAY=bogus is left out: it takes terminal, window or none\n"}},
+      {{"GREETING_SYMBOLS=braille", "GREETING_PICTURE="},
+       {"greeting: GREETING_SYMBOLS=braille is left out: it takes half or sextant\n",
+        "greeting: GREETING_PICTURE= is left out: it takes sixel, kitty or blocks\n"}},
+      // A name given twice counts as its first entry says, as everywhere else.
+      {{"GREETING_PICTURE=sixel", "GREETING_PICTURE=bogus"}, {}},
+      {{"OTHER_DISPLAY=bogus", "GREETING_VOLUME_X=1"}, {}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(unknown_setting_values(test.environment), test.lines) << test.environment.front();
+    EXPECT_EQ(settings_from_environment(test.environment).unknown_values, test.lines);
+  }
+}
+
 }  // namespace
 }  // namespace machines::real::coordinator

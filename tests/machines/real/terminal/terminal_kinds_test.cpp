@@ -17,6 +17,15 @@
 namespace machines::real::terminal {
 namespace {
 
+int erases_in(const std::string& bytes) {
+  int erases = 0;
+  for (std::size_t at = bytes.find("\x1b[2J"); at != std::string::npos;
+       at = bytes.find("\x1b[2J", at + 1)) {
+    ++erases;
+  }
+  return erases;
+}
+
 // What a run wrote: to the terminal, and to standard output when that is a pipe, with how much
 // the terminal had been sent when the pipe's first bytes came.
 struct Written {
@@ -89,6 +98,11 @@ Written run_written(const std::vector<std::string>& environment, const std::stri
     }
   };
   read_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+  // A slow build (the sanitizers') may need longer for its first screen and the repaints that
+  // follow it in its first second: up to ten seconds more for three erases.
+  for (int waited = 0; waited < 100 && erases_in(written.terminal) < 3 && to_pipe; ++waited) {
+    read_for(std::chrono::milliseconds(100));
+  }
   if (ending != 0) {
     kill(child, ending);
   } else {
@@ -240,12 +254,7 @@ TEST(TerminalKinds, APipesTextComesAfterTheScreenIsGivenBackAndTheScreenIsDrawnA
               std::string::npos)
         << test.name;
     // Drawn again in the first second for a reader that drew on the terminal as it started.
-    int erases = 0;
-    for (std::size_t at = written.terminal.find("\x1b[2J"); at != std::string::npos;
-         at = written.terminal.find("\x1b[2J", at + 1)) {
-      ++erases;
-    }
-    EXPECT_GE(erases, 2) << test.name;
+    EXPECT_GE(erases_in(written.terminal), 2) << test.name;
   }
 }
 
