@@ -13,6 +13,7 @@
 #include "greeting/system.h"
 #include "machines/real/coordinator/real_machine.h"
 #include "machines/real/posix/posix_clock.h"
+#include "machines/real/posix/standard_handles.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ int run(const app::GreetingOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before anything opens a descriptor that could land on a closed one.
+  if (!machines::real::posix::open_closed_standard_handles()) {
+    return lowest_layer_failure("a closed standard handle cannot be opened on /dev/null");
+  }
   try {
     const platform::LocalTime now = machines::real::posix::local_time_of(
         machines::real::posix::system_clock_sources().local_nanoseconds());

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "machines/real/child/pty_keys.h"
 #include "machines/real/child/vterm_console.h"
+#include "machines/real/posix/child_group.h"
 
 namespace machines::real::child {
 
@@ -42,6 +44,12 @@ constexpr int longest_sleep_milliseconds = 250;
 // within this time is still shown, and then the command is over.
 constexpr auto drain_after_end = std::chrono::milliseconds(500);
 
+// The most of the child's output taken in one turn of the loop, in bytes and in time, so that
+// the keys, Ctrl+C among them, reach a child that writes without end, and the screen shows what
+// it writes.
+constexpr std::size_t most_output_per_turn = 64 * 1024;
+constexpr auto longest_output_turn = std::chrono::milliseconds(10);
+
 // One child's run: its terminal's output into the emulator and the console, the keys and the
 // emulator's replies out to the terminal, until the child has ended and its output is read.
 class ChildRun {
@@ -62,6 +70,11 @@ class ChildRun {
     take_keys();
     for (;;) {
       send_input();
+      if (process_.running() && kill_deadline_ && Clock::now() >= *kill_deadline_) {
+        // Asked to end and still there: it is made to.
+        process_.make_end();
+        kill_deadline_.reset();
+      }
       if (!process_.running() && (!terminal_open_ || Clock::now() >= drain_deadline_)) break;
       if (!terminal_open_ && process_.exit_watch() < 0) {
         // Nothing can tell the child's end but the end itself.
@@ -97,6 +110,10 @@ class ChildRun {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(drain_deadline_ - Clock::now());
       timeout = std::clamp(static_cast<int>(left.count()), 0, timeout);
+    } else if (kill_deadline_) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*kill_deadline_ - Clock::now());
+      timeout = std::clamp(static_cast<int>(left.count()), 0, timeout);
     }
     if (poll(watched.data(), count, timeout) <= 0) return;
 
@@ -118,7 +135,14 @@ class ChildRun {
   void take_keys() {
     if (keyboard_.break_pending()) {
       keyboard_.clear_break();
-      input_.push_back(break_byte);
+      if (++breaks_ == 1) {
+        input_.push_back(break_byte);
+      } else if (!kill_deadline_ && process_.running()) {
+        // Ctrl+C again: a child that did not end at the first is asked to, with its whole
+        // group, and made to if it is still there after a while.
+        process_.ask_to_end();
+        kill_deadline_ = Clock::now() + std::chrono::milliseconds(posix::child_grace_milliseconds);
+      }
     }
     if (streams_.input != ChildInput::keyboard) return;
     while (const std::optional<std::uint8_t> key = keyboard_.read_key()) {
@@ -151,10 +175,12 @@ class ChildRun {
 
   void read_output() {
     std::array<char, 4096> bytes;
-    for (;;) {
+    const Clock::time_point turn_ends = Clock::now() + longest_output_turn;
+    for (std::size_t taken = 0; taken < most_output_per_turn && Clock::now() < turn_ends;) {
       const ssize_t count = read(process_.master(), bytes.data(), bytes.size());
       if (count > 0) {
         emulator_.write(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+        taken += static_cast<std::size_t>(count);
         continue;
       }
       if (count < 0 && errno == EINTR) continue;
@@ -174,6 +200,8 @@ class ChildRun {
   std::string input_;  // bytes for the child's terminal not yet written
   bool terminal_open_ = true;
   Clock::time_point drain_deadline_{};
+  int breaks_ = 0;                                  // Ctrl+C typed while the child runs
+  std::optional<Clock::time_point> kill_deadline_;  // when a child asked to end is made to
 };
 
 }  // namespace
@@ -191,6 +219,9 @@ void ProgramRunner::keys_arrived() {
 
 platform::ProgramStart ProgramRunner::run(const std::string& path, const std::string& tail,
                                           platform::ProgramConsole& console, ChildStreams streams) {
+  // Without its wake-up the runner could not hear the keys: a start that wants resources, as
+  // one without a terminal for the child is.
+  if (!keys_signal_.is_open()) return platform::ProgramStart::not_enough_memory;
   const CursorCell cursor{console.cursor_row(), console.cursor_column()};
   PtyProcess process;
   const platform::ProgramStart start = process.start(

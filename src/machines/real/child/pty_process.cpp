@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "machines/real/posix/child_group.h"
+
 extern char** environ;
 
 namespace machines::real::child {
@@ -98,7 +100,10 @@ platform::ProgramStart terminal_failure_of(int error_number) {
 }  // namespace
 
 PtyProcess::~PtyProcess() {
-  wait();
+  if (child_ > 0) {
+    posix::end_process_group(child_);
+    child_ = -1;
+  }
 }
 
 platform::ProgramStart PtyProcess::start(const std::string& path,
@@ -125,11 +130,16 @@ platform::ProgramStart PtyProcess::start(const std::string& path,
   SpawnAttributes attributes;
   SpawnFiles files(terminal_path.data(), streams);
   pid_t child = 0;
+  // Watched from its first moment: no way out of the program can leave it running.
+  watch_.emplace();
   // posix_spawn, not posix_spawnp: the path is used as it is, never searched for.
   const int error_number =
       posix_spawn(&child, path.c_str(), files.get(), attributes.get(), argv.data(), environ);
-  if (error_number != 0) return start_failure_of(error_number);
-
+  if (error_number != 0) {
+    watch_.reset();
+    return start_failure_of(error_number);
+  }
+  watch_->watch(child);
   master_ = std::move(master);
   child_ = child;
   // Without a descriptor for the child's end, the end of its terminal has to tell.
@@ -143,8 +153,22 @@ void PtyProcess::wait() {
   int status = 0;
   while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
+  // What the child started in its group and left behind goes with it.
+  posix::end_process_group(child_);
   child_ = -1;
+  watch_.reset();
   exit_watch_.reset();
+}
+
+void PtyProcess::ask_to_end() {
+  if (child_ <= 0) return;
+  kill(-child_, SIGTERM);
+  // A stopped member takes the request only once it runs again.
+  kill(-child_, SIGCONT);
+}
+
+void PtyProcess::make_end() {
+  if (child_ > 0) kill(-child_, SIGKILL);
 }
 
 }  // namespace machines::real::child

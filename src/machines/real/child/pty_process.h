@@ -1,14 +1,17 @@
 // A child program on a pseudo-terminal of its own. This side keeps the master; the child gets
-// the slave as its controlling terminal in a session of its own, so the keys it is sent and the
-// break it is sent reach it as a terminal's would, and nothing it does touches our terminal.
+// the slave as its controlling terminal in a session and process group of its own, so the keys
+// it is sent and the break it is sent reach it as a terminal's would, and nothing it does
+// touches our terminal. Nothing of its group outlives the program: every way out ends it.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machines/real/posix/owned_file.h"
+#include "machines/real/posix/signals.h"
 #include "platform/machine.h"
 
 namespace machines::real::child {
@@ -33,7 +36,7 @@ platform::ProgramStart start_failure_of(int error_number);
 class PtyProcess {
  public:
   PtyProcess() = default;
-  // A child that was started and not yet waited for is waited for here.
+  // A child that was started and is still running is ended here, with its group.
   ~PtyProcess();
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
@@ -49,13 +52,19 @@ class PtyProcess {
   // Becomes readable when the child has ended; -1 where the system has no such descriptor.
   int exit_watch() const { return exit_watch_.get(); }
   bool running() const { return child_ > 0; }
-  // Collects the ended child, or waits for it to end. Nothing happens when none is running.
+  // Collects the ended child, or waits for it to end, and ends what it left running in its
+  // group. Nothing happens when none is running.
   void wait();
+  // Asks the child's whole group to end (SIGTERM), and later makes it (SIGKILL).
+  void ask_to_end();
+  void make_end();
 
  private:
   posix::OwnedFile master_;
   posix::OwnedFile exit_watch_;
   pid_t child_ = -1;
+  // Every way out of the program ends the group while the child runs.
+  std::optional<posix::ChildGroupWatch> watch_;
 };
 
 }  // namespace machines::real::child

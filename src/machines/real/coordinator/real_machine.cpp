@@ -99,7 +99,7 @@ RealMachine::RealMachine(RealMachineOptions options)
   // takes the keys typed into it, and the terminal it was started from is left alone.
   if (!display_kind_ && options.keys != KeyInput::none && stdin_is_console_) {
     auto session =
-        std::make_unique<terminal::TerminalSession>(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+        std::make_unique<terminal::TerminalSession>(terminal::reopen_terminal(STDIN_FILENO));
     if (session->start()) session_ = std::move(session);
   }
 
@@ -107,7 +107,8 @@ RealMachine::RealMachine(RealMachineOptions options)
   if (session_ && options.keys != KeyInput::none) {
     reader_ = std::make_unique<terminal::TerminalKeyboard>(
         session_->fd(), &session_->signals(), keyboard_, decoder,
-        terminal::TerminalKeyboard::Hooks{posix::suspend_process, [this] { wake(Wake::signal); }});
+        terminal::TerminalKeyboard::Hooks{posix::suspend_process, [this] { wake(Wake::signal); },
+                                          posix::end_for_hang_up});
   }
 }
 
@@ -122,7 +123,9 @@ void RealMachine::open_terminal_display(const terminal::TerminalSettings& settin
   stdout_held_ = !stdout_is_console_ && standard_output_is_pipe();
   display_ = std::make_unique<terminal_display::TerminalDisplay>(*session_, settings, answer,
                                                                  stdout_held_);
-  console::deliver_keys(answer.keys, keyboard_);
+  // A Ctrl+Z typed while the terminal was asked stops the program now, in its place among the
+  // keys, with the screen to give back in place.
+  console::deliver_keys(answer.keys, keyboard_, posix::suspend_process);
 }
 
 RealMachine::~RealMachine() {

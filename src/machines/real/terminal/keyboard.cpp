@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 #include "machines/real/posix/signals.h"
 
@@ -24,10 +25,12 @@ TerminalKeyboard::TerminalKeyboard(int fd, posix::TerminalSignals* signals,
                                    Hooks hooks)
     : fd_(fd), signals_(signals), keyboard_(keyboard), decoder_(decoder), hooks_(std::move(hooks)) {
   int pipe_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-    control_read_ = pipe_ends[0];
-    control_write_ = pipe_ends[1];
+  // Without the pipe the reader could never be told to stop: the run cannot start.
+  if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::system_error(errno, std::generic_category(), "no pipe for the keyboard reader");
   }
+  control_read_ = posix::OwnedFile(pipe_ends[0]);
+  control_write_ = posix::OwnedFile(pipe_ends[1]);
   // The reader never takes the program's signals: they go to the main thread, which holds them
   // off while it writes a frame.
   posix::ThreadSignalMask mask;
@@ -42,13 +45,11 @@ TerminalKeyboard::~TerminalKeyboard() {
   changed_.notify_all();
   poke();
   thread_.join();
-  if (control_read_ >= 0) close(control_read_);
-  if (control_write_ >= 0) close(control_write_);
 }
 
 void TerminalKeyboard::poke() {
   const char byte = 1;
-  [[maybe_unused]] ssize_t ignored = write(control_write_, &byte, 1);
+  [[maybe_unused]] ssize_t ignored = write(control_write_.get(), &byte, 1);
 }
 
 void TerminalKeyboard::pause() {
@@ -81,7 +82,7 @@ void TerminalKeyboard::run() {
       if (request_ == Request::stop) return;
     }
 
-    pollfd watched[3] = {{control_read_, POLLIN, 0},
+    pollfd watched[3] = {{control_read_.get(), POLLIN, 0},
                          {input_ended_ ? -1 : fd_, POLLIN, 0},
                          {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}};
     int time_out = -1;
@@ -94,7 +95,7 @@ void TerminalKeyboard::run() {
 
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
       char bytes[64];
-      while (read(control_read_, bytes, sizeof bytes) > 0) {
+      while (read(control_read_.get(), bytes, sizeof bytes) > 0) {
       }
     }
     if (ready > 0 && (watched[2].revents & POLLIN) != 0) {
@@ -109,8 +110,10 @@ void TerminalKeyboard::run() {
         console::deliver_keys(decoder_.feed({bytes, static_cast<std::size_t>(count)}, steady_now()),
                               keyboard_, hooks_.suspend);
       } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal has gone (hung up, or its input ended): no more keys will come.
+        // The terminal has gone (hung up, or its input ended): no more keys will come, and
+        // nothing more can be shown.
         input_ended_ = true;
+        if (hooks_.terminal_gone) hooks_.terminal_gone();
       }
     }
     console::deliver_keys(decoder_.expire(steady_now()), keyboard_, hooks_.suspend);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "machines/real/console/key_decoder.h"
+#include "machines/real/posix/owned_file.h"
 #include "platform/keyboard_buffer.h"
 
 namespace machines::real::posix {
@@ -23,9 +24,11 @@ class TerminalKeyboard {
   struct Hooks {
     std::function<void()> suspend;        // Ctrl+Z was typed
     std::function<void()> signal_events;  // a signal left an event for the program
+    std::function<void()> terminal_gone;  // the terminal's input ended or failed: it has gone
   };
 
-  // Reads `fd` into `keyboard`; `signals` may be null when no signals are watched.
+  // Reads `fd` into `keyboard`; `signals` may be null when no signals are watched. A pipe or a
+  // thread that cannot be had ends the start (std::system_error).
   TerminalKeyboard(int fd, posix::TerminalSignals* signals, platform::KeyboardBuffer& keyboard,
                    console::KeyDecoder decoder, Hooks hooks);
   ~TerminalKeyboard();
@@ -48,8 +51,8 @@ class TerminalKeyboard {
   platform::KeyboardBuffer& keyboard_;
   console::KeyDecoder decoder_;
   Hooks hooks_;
-  int control_read_ = -1;  // a pipe that wakes the reader's poll when a request changes
-  int control_write_ = -1;
+  posix::OwnedFile control_read_;  // a pipe that wakes the reader's poll when a request changes
+  posix::OwnedFile control_write_;
   std::mutex mutex_;
   std::condition_variable changed_;
   Request request_ = Request::run;

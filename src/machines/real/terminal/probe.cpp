@@ -240,7 +240,7 @@ bool read_probe_round(int fd, ProbeListener& listener, console::KeyDecoder& deco
     if (ready <= 0 || (watched.revents & POLLIN) == 0) return false;
     char bytes[256];
     const ssize_t count = read(fd, bytes, sizeof bytes);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return false;
     for (console::KeyEvent& event :
          listener.take({bytes, static_cast<std::size_t>(count)}, decoder, steady_now())) {

@@ -1,12 +1,16 @@
 // The program's hold on a terminal: its modes saved at start and put back on every way out, raw
 // mode while the program runs, its size, the probe for synchronized output, and the writing of
-// whole frames.
+// frames. The terminal is written without blocking: a frame it does not take in time waits to be
+// sent on, and the frames after it are dropped until it has gone, so a terminal that stops
+// reading costs the program its pictures, never its ability to go on or to end.
 #pragma once
 
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +22,12 @@
 namespace machines::real::terminal {
 
 // The terminal to draw on: /dev/tty, so that a redirected standard output still receives the
-// printed text, or standard output itself when it is a terminal and /dev/tty cannot be opened.
-// -1 when there is none.
+// printed text, or standard output's terminal when it is one and /dev/tty cannot be opened.
+// -1 when there is none. The descriptor is the program's own, shared with no other process, so
+// that its flags can be set.
 int open_display_terminal();
+// The terminal `fd` (standard input, say) opened again as the program's own, or -1.
+int reopen_terminal(int fd);
 
 // What the terminal said to the start-up queries, and the keys typed meanwhile.
 struct ProbeAnswer {
@@ -53,9 +60,14 @@ class TerminalSession {
   // What the probe found the terminal's pictures may use.
   PictureSupport pictures() const { return pictures_; }
 
-  // Writes a frame's bytes in one go, with the signals that write to the terminal held off, and
-  // the leave sequence that goes with the new picture.
-  void write_frame(std::string_view bytes, std::string_view leave_sequence);
+  // Writes a frame's bytes, and sets the leave sequence that goes with the new picture. What the
+  // terminal does not take within a short wait is kept and sent on later (flush); a frame that
+  // comes while some of the one before is still waiting is dropped, and then false says so: the
+  // next frame must be drawn afresh.
+  bool write_frame(std::string_view bytes, std::string_view leave_sequence);
+  // Sends on what the terminal has not taken yet, as much as it takes now; true once all is out.
+  bool flush();
+  bool has_pending_output() const { return !pending_.empty(); }
 
   // What is written after the leave sequence once the terminal is given back for good, on the
   // normal end and on every other way out, but not when the program only stops.
@@ -72,12 +84,19 @@ class TerminalSession {
   void finish();
 
  private:
+  // Writes `bytes` until `deadline` and returns what the terminal did not take by then. A stop
+  // meanwhile, or a terminal that refuses bytes for good, leaves nothing to send on.
+  std::string send(std::string_view bytes, std::int64_t deadline);
+  // Waits until the terminal takes bytes again or `deadline` passes; false when it passed.
+  bool wait_for_room(std::int64_t deadline) const;
+
   int fd_;
   bool started_ = false;
   bool finished_ = false;
   termios saved_{};
   termios raw_{};
   PictureSupport pictures_;
+  std::string pending_;  // bytes of the last frame the terminal has not taken yet
   std::unique_ptr<posix::TerminalSignals> signals_;
 };
 

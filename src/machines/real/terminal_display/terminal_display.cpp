@@ -8,6 +8,12 @@
 #include "machines/real/terminal/sequences.h"
 
 namespace machines::real::terminal_display {
+namespace {
+
+// How often a terminal that has stopped taking bytes is looked at again: 20 ms.
+constexpr platform::Cycles pending_output_look_cycles = platform::cycles_per_second / 50;
+
+}  // namespace
 
 namespace {
 
@@ -41,7 +47,16 @@ TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
       read_on_terminal_(read_on_terminal) {
   // The Linux console shows its sixteen colours as the PC's while the run lasts.
   if (linux_console_) console_palette_ = terminal::linux_console_palette();
-  session_.write_frame(console_palette_, leave_sequence());
+  write(console_palette_);
+}
+
+void TerminalDisplay::write(const std::string& bytes) {
+  if (session_.write_frame(bytes, leave_sequence())) return;
+  // The terminal has not taken the frame before yet: this one is lost, and once the terminal
+  // takes bytes again the picture is drawn afresh, the alternate screen entered if this was to.
+  dropped_ = true;
+  if (bytes.starts_with(terminal::sequences::enter_alternate_screen)) enter_pending_ = true;
+  forget();
 }
 
 void TerminalDisplay::draw(platform::Cycles now) {
@@ -59,7 +74,7 @@ void TerminalDisplay::draw(platform::Cycles now) {
     bytes += picture_.render(std::get<platform::GraphicsFrame>(*frame_), size_,
                              terminal::terminal_cell_pixels(session_.fd()));
   }
-  session_.write_frame(bytes, leave_sequence());
+  write(bytes);
 }
 
 void TerminalDisplay::forget() {
@@ -112,7 +127,14 @@ bool TerminalDisplay::repaint_due(platform::Cycles now) {
 }
 
 void TerminalDisplay::update(platform::Cycles now) {
-  const bool redraw = take_events() | repaint_due(now);
+  // Both are taken, whatever the first says.
+  const bool events = take_events();
+  const bool repaint = repaint_due(now);
+  bool redraw = events || repaint;
+  if (session_.has_pending_output() && session_.flush() && dropped_) {
+    dropped_ = false;
+    redraw = true;
+  }
   const bool blink_turned = renderer_.shows_blinking_cells() &&
                             devices::raster::blink_visible_at(now) != blink_visible_ && frame_ &&
                             std::holds_alternative<platform::TextFrame>(*frame_);
@@ -120,6 +142,8 @@ void TerminalDisplay::update(platform::Cycles now) {
 }
 
 platform::Cycles TerminalDisplay::next_update(platform::Cycles now) const {
+  // A frame the terminal has not taken yet is sent on as it takes bytes again.
+  if (session_.has_pending_output()) return now + pending_output_look_cycles;
   const platform::Cycles repaint = repaints_.empty() ? platform::no_deadline : repaints_.back();
   if (!renderer_.shows_blinking_cells() || !frame_ ||
       !std::holds_alternative<platform::TextFrame>(*frame_)) {
@@ -129,8 +153,7 @@ platform::Cycles TerminalDisplay::next_update(platform::Cycles now) const {
 }
 
 void TerminalDisplay::lend(int row, int column) {
-  session_.write_frame(picture_.take_down() + renderer_.handover_sequence(row, column),
-                       leave_sequence());
+  write(picture_.take_down() + renderer_.handover_sequence(row, column));
   forget();
 }
 

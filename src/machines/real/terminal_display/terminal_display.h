@@ -40,6 +40,8 @@ class TerminalDisplay : public console::Display {
 
  private:
   void draw(platform::Cycles now);
+  // Hands `bytes` to the session as a frame, and notes a frame the terminal could not take.
+  void write(const std::string& bytes);
   // The terminal's contents are no longer known: the next frame, text or graphics, is drawn afresh.
   void forget();
   // Whether a repaint for standard output's reader is due at `now`; the contents are then
@@ -56,6 +58,7 @@ class TerminalDisplay : public console::Display {
   std::optional<platform::Frame> frame_;
   bool blink_visible_ = true;   // the phase the last drawing used
   bool enter_pending_ = false;  // the terminal shows the user's screen: the next drawing enters
+  bool dropped_ = false;        // a frame was lost to a terminal that took no bytes
   std::string parting_text_;    // the kept lines, as they are written after the run
   bool linux_console_ = false;
   bool read_on_terminal_ = false;

@@ -4,10 +4,16 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "machines/real/child/program_runner.h"
+#include "process_checks.h"
 #include "pty_test_console.h"
 
 namespace machines::real::child {
@@ -153,18 +159,76 @@ TEST_F(ChildRun, OutputWrittenJustBeforeTheEndIsAllShown) {
   EXPECT_EQ(console_.column, 1);
 }
 
-TEST_F(ChildRun, ADescendantHoldingTheTerminalDoesNotHoldTheCommand) {
-  // One that takes the hang-up ends with the child; one that ignores it outlives the command.
-  ASSERT_EQ(run("linger default"), platform::ProgramStart::started);
-  EXPECT_EQ(console_.row_text(1).substr(0, 12), "parent done ");
+TEST_F(ChildRun, ADescendantHoldingTheTerminalDoesNotHoldTheCommandNorOutliveIt) {
+  // One that takes the hang-up ends with the child; one that ignores it, or every request to
+  // end, is ended with the child's group when the command is over.
+  for (const char* hangup : {"default", "ignored", "stubborn"}) {
+    SCOPED_TRACE(hangup);
+    console_ = GridConsole{80, 0x4F};
+    ASSERT_EQ(run(std::string("linger ") + hangup), platform::ProgramStart::started);
+    const std::string shown = console_.row_text(1);
+    ASSERT_EQ(shown.substr(0, 12), "parent done ");
+    const pid_t descendant = std::stoi(shown.substr(12));
+    EXPECT_TRUE(testing::ends_within(descendant, std::chrono::seconds(1)));
+    kill(descendant, SIGKILL);
+  }
+}
 
-  console_ = GridConsole{80, 0x4F};
-  ASSERT_EQ(run("linger ignored"), platform::ProgramStart::started);
-  const std::string shown = console_.row_text(1);
-  ASSERT_EQ(shown.substr(0, 12), "parent done ");
-  const pid_t descendant = std::stoi(shown.substr(12));
-  EXPECT_EQ(kill(descendant, 0), 0);
+TEST_F(ChildRun, ASecondCtrlCEndsAChildThatIgnoresTheFirstWithItsGroup) {
+  pid_t child = 0;
+  pid_t descendant = 0;
+  when_shown(1, "stubborn ", [&] {
+    std::istringstream pids(console_.row_text(1).substr(9));
+    pids >> child >> descendant;
+    keyboard_.press_break();
+    // It says it is still there, and the second Ctrl+C comes.
+    when_shown(2, "still here", [&] { keyboard_.press_break(); });
+  });
+  ASSERT_EQ(run("stubborn"), platform::ProgramStart::started);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(testing::ended(child));
+  EXPECT_TRUE(testing::ends_within(descendant, std::chrono::seconds(1)));
+  kill(child, SIGKILL);
   kill(descendant, SIGKILL);
+}
+
+TEST(ChildFlood, AChildThatWritesWithoutEndIsShownAndTakesCtrlC) {
+  // Ctrl+C comes once the child has written for a while, from another thread, as a user types
+  // it. Should it never reach the child, the child is ended from here after a while, and the
+  // test fails instead of waiting for ever.
+  char pid_file[] = "/tmp/greeting-endless-XXXXXX";
+  const int pid_fd = mkstemp(pid_file);
+  ASSERT_GE(pid_fd, 0);
+  close(pid_fd);
+  platform::KeyboardBuffer keyboard;
+  GridConsole console(80, 0x4F);
+  int shows = 0;
+  ProgramRunner runner(keyboard, ProgramDisplay{[&shows] { ++shows; }, nullptr});
+  keyboard.on_press([&runner] { runner.keys_arrived(); });
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keyboard.press_break();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream pid(pid_file);
+    pid_t child = 0;
+    if (!done && pid >> child && child > 0) kill(-child, SIGKILL);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(runner.run(PTY_TEST_CHILD, std::string("/C endless ") + pid_file, console, {}),
+            platform::ProgramStart::started);
+  const bool in_time = std::chrono::steady_clock::now() - started < std::chrono::seconds(20);
+  done = true;
+  user.join();
+  keyboard.on_press(nullptr);
+  unlink(pid_file);
+  EXPECT_TRUE(in_time) << "Ctrl+C did not reach the child";
+  // The screen went on showing what it wrote meanwhile.
+  EXPECT_GT(shows, 5);
+  EXPECT_EQ(console.row_text(24), "line");
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 //   size           writes "size ROWSxCOLUMNS tty yes|no" (whether it has a controlling terminal)
 //   flood N        writes N lines "line I" and ends at once
 //   linger HANGUP  leaves a child of its own holding the terminal for ten seconds, which ignores
-//                  the hang-up when HANGUP is "ignored", writes "parent done PID" and ends
+//                  the hang-up when HANGUP is "ignored" and every request to end when it is
+//                  "stubborn", writes "parent done PID" and ends
+//   stubborn [FILE]  ignores every request to end but SIGKILL, and has a child of its own in its
+//                  group that does the same; writes "stubborn PID CHILD" (also into FILE when
+//                  given), then "still here" at each interrupt, for ever
+//   endless FILE   writes its number into FILE, then becomes four of yes in its group, each writing
+//                  "line" without end
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -108,8 +114,15 @@ int flood(int lines) {
   return 0;
 }
 
+// The requests to end that a program can refuse.
+void refuse_to_end() {
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP})
+    signal(signal_number, SIG_IGN);
+}
+
 int linger(const std::string& hangup) {
   if (hangup == "ignored") signal(SIGHUP, SIG_IGN);
+  if (hangup == "stubborn") refuse_to_end();
   const pid_t descendant = fork();
   if (descendant == 0) {
     sleep(10);
@@ -117,6 +130,43 @@ int linger(const std::string& hangup) {
   }
   write_text("parent done " + std::to_string(descendant));
   return 0;
+}
+
+void say_still_here(int) {
+  const char text[] = "still here\r\n";
+  [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, text, sizeof text - 1);
+}
+
+int stubborn(const std::string& file) {
+  refuse_to_end();
+  const pid_t descendant = fork();
+  if (descendant == 0) {
+    for (;;) pause();
+  }
+  signal(SIGINT, say_still_here);
+  const std::string pids = std::to_string(getpid()) + " " + std::to_string(descendant);
+  if (!file.empty()) {
+    if (FILE* out = std::fopen(file.c_str(), "w")) {
+      std::fputs(pids.c_str(), out);
+      std::fclose(out);
+    }
+  }
+  write_text("stubborn " + pids + "\n");
+  for (;;) pause();
+}
+
+int endless(const std::string& file) {
+  if (FILE* out = std::fopen(file.c_str(), "w")) {
+    std::fputs(std::to_string(getpid()).c_str(), out);
+    std::fclose(out);
+  }
+  // The flood as programs that flood their output make it, four at once, much faster than its
+  // terminal's lines can be read.
+  for (int more = 0; more < 3; ++more) {
+    if (fork() == 0) break;
+  }
+  execl("/usr/bin/yes", "yes", "line", static_cast<char*>(nullptr));
+  return 1;
 }
 
 }  // namespace
@@ -138,5 +188,7 @@ int main(int argc, char** argv) {
   if (verb == "size") return size();
   if (verb == "flood") return flood(std::atoi(rest.c_str()));
   if (verb == "linger") return linger(rest);
+  if (verb == "stubborn") return stubborn(rest);
+  if (verb == "endless") return endless(rest);
   return 0;
 }

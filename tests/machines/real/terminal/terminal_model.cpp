@@ -8,6 +8,11 @@
 namespace machines::real::testing {
 namespace {
 
+// CAN and SUB, which cancel a control sequence and do nothing else.
+bool is_cancel(char byte) {
+  return byte == '\x18' || byte == '\x1a';
+}
+
 std::vector<int> numbers(std::string_view parameters) {
   std::vector<int> values;
   std::string text(parameters);
@@ -231,16 +236,22 @@ void TerminalModel::feed(std::string_view bytes) {
         continue;
       }
       std::size_t end = i + 2;
-      while (end < data.size() && (static_cast<unsigned char>(data[end]) < 0x40 ||
-                                   static_cast<unsigned char>(data[end]) > 0x7E)) {
+      while (end < data.size() && !is_cancel(data[end]) &&
+             (static_cast<unsigned char>(data[end]) < 0x40 ||
+              static_cast<unsigned char>(data[end]) > 0x7E)) {
         ++end;
       }
       if (end >= data.size()) {
         pending_ = data.substr(i);
         return;
       }
-      control_sequence(std::string_view(data).substr(i + 2, end - i - 2), data[end]);
+      // A cancel in the middle ends the sequence unfinished, as a terminal's parser does.
+      if (!is_cancel(data[end])) {
+        control_sequence(std::string_view(data).substr(i + 2, end - i - 2), data[end]);
+      }
       i = end + 1;
+    } else if (is_cancel(data[i])) {
+      ++i;
     } else if (byte == '\r') {
       column_ = 1;
       wrap_pending_ = false;

@@ -1,9 +1,10 @@
 // A small terminal for the tests: it takes the bytes the renderer writes (cursor moves, SGR
 // colours and attributes, erasing the screen, a line's end and characters in place, UTF-8
-// characters, cursor and synchronized-output modes, the alternate screen) and keeps the grid they
-// make, so a test can compare what a terminal would show with the frame. It erases in the
-// current background colour, as terminals with bce do. A line feed on the last row scrolls the
-// screen up. Any byte or sequence outside that set is recorded as unexpected.
+// characters, cursor and synchronized-output modes, the alternate screen, the cancel that ends a
+// sequence cut short) and keeps the grid they make, so a test can compare what a terminal would
+// show with the frame. It erases in the current background colour, as terminals with bce do. A
+// line feed on the last row scrolls the screen up. Any byte or sequence outside that set is
+// recorded as unexpected.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 //                 foreground and waits for it as a shell does: it reports "wrapper PID",
 //                 "stopped", "exited N" or "killed N" on fd 3 and, while the job is stopped,
 //                 reads "fg" from fd 4 and brings it back into the foreground.
+//   deaf-shell TEXT  "shell", but the shell ignores the hang-up, so that a terminal that goes away
+//                 sends the job no SIGHUP: only the terminal's end tells it.
 //   wrapper TEXT  starts "program" and waits for it, as faketime does: it does not watch for
 //                 stops and ends as the program ended.
 //   alone TEXT    started as "shell" is, but makes the terminal its own and becomes "program"
@@ -52,7 +54,8 @@ void report(const std::string& line) {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
-int shell(const char* self, const char* text) {
+int shell(const char* self, const char* text, bool deaf) {
+  if (deaf) signal(SIGHUP, SIG_IGN);
   if (ioctl(STDIN_FILENO, TIOCSCTTY, 0) != 0) {
     std::perror("TIOCSCTTY");
     return 1;
@@ -63,6 +66,7 @@ int shell(const char* self, const char* text) {
   if (job == 0) {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
     run_self(self, "wrapper", text);
   }
   setpgid(job, job);
@@ -144,7 +148,7 @@ int program(const std::string& text) {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string mode = argv[1];
-  if (mode == "shell") return shell(argv[0], argv[2]);
+  if (mode == "shell" || mode == "deaf-shell") return shell(argv[0], argv[2], mode == "deaf-shell");
   if (mode == "alone") {
     if (ioctl(STDIN_FILENO, TIOCSCTTY, 0) != 0) return 1;
     run_self(argv[0], "program", argv[2]);

@@ -8,12 +8,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,10 +85,16 @@ class TerminalRun {
     }
   }
 
-  // Starts the shell, which starts the wrapper, which starts the program, or with `alone` the
-  // program by itself as the terminal's first program; returns once the program shows its
-  // screen.
-  void start(bool alone = false) {
+  // How the program is started: by a shell, by one that ignores hang-ups, or by itself as the
+  // terminal's first program.
+  enum class Starter { shell, deaf_shell, alone };
+
+  // Starts the shell, which starts the wrapper, which starts the program, or the program by
+  // itself; returns once the program shows its screen, or with `screen_awaited` false once it
+  // has said its number.
+  void start(Starter starter = Starter::shell, bool screen_awaited = true) {
+    const bool alone = starter == Starter::alone;
+    const char* mode = alone ? "alone" : starter == Starter::deaf_shell ? "deaf-shell" : "shell";
     int report_pipe[2];
     int command_pipe[2];
     ASSERT_EQ(pipe2(report_pipe, O_CLOEXEC), 0);
@@ -101,8 +109,7 @@ class TerminalRun {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char* argv[] = {const_cast<char*>(TERMINAL_RUN_PROGRAM),
-                    const_cast<char*>(alone ? "alone" : "shell"),
+    char* argv[] = {const_cast<char*>(TERMINAL_RUN_PROGRAM), const_cast<char*>(mode),
                     const_cast<char*>("the program's screen"), nullptr};
     const int started =
         posix_spawn(&shell_, TERMINAL_RUN_PROGRAM, &actions, &attributes, argv, environ);
@@ -120,8 +127,49 @@ class TerminalRun {
       ASSERT_GT(wrapper_, 0);
     }
     ASSERT_GT(program_, 0);
+    if (!screen_awaited) return;
     ASSERT_TRUE(show_until([this] { return shows("the program's screen"); }))
         << "the program's screen never came";
+  }
+
+  // Reads the terminal's output until it has held `bytes`, without showing it; false if it
+  // never does.
+  bool written(std::string_view bytes) {
+    std::string seen;
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (seen.find(bytes) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      pollfd watched{master_, POLLIN, 0};
+      if (poll(&watched, 1, 20) <= 0) continue;
+      char chunk[4096];
+      const ssize_t count = read(master_, chunk, sizeof chunk);
+      if (count > 0) seen.append(chunk, static_cast<std::size_t>(count));
+    }
+    model_.feed(seen);
+    return true;
+  }
+
+  // The terminal's window takes a new size, as a user drags it.
+  void resize_to(int new_rows, int new_columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(new_rows);
+    size.ws_col = static_cast<unsigned short>(new_columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // Nothing reads the terminal from here on, and each of many new sizes has the whole screen
+  // drawn again, until the terminal holds all it can take.
+  void stall() {
+    for (int resize = 0; resize < 100; ++resize) {
+      resize_to(30 + resize % 20, 100 + resize % 60);
+      usleep(10'000);
+    }
+  }
+
+  // The terminal goes away, as a terminal window closed does.
+  void hang_up() {
+    close(master_);
+    master_ = -1;
   }
 
   // The shell's next report, or "" when none comes in time.
@@ -197,6 +245,14 @@ class TerminalRun {
               static_cast<ssize_t>(command.size()));
   }
   pid_t program() const { return program_; }
+  // Whether the program is stopped.
+  bool program_stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'T';
+  }
   // Waits for the program started alone to end; false if it does not in time.
   bool ended_alone() {
     const auto give_up = std::chrono::steady_clock::now() + patience;
@@ -232,7 +288,7 @@ TEST(TerminalGivenBack, EveryWayOutGivesTheUsersScreenBack) {
     const char* name;
     std::string keys;
     int signal_number;  // sent to the program after the keys, when not 0
-    const char* end;
+    std::string end;
     std::vector<std::string> kept_lines;
   };
   const Case cases[] = {
@@ -241,6 +297,15 @@ TEST(TerminalGivenBack, EveryWayOutGivesTheUsersScreenBack) {
       {"terminated", "k", SIGTERM, "killed 15", {"*Break*"}},
       {"hung up", "", SIGHUP, "killed 1", {}},
       {"crashed", "ka", 0, "killed 6", {"*Break*"}},
+      // Every other signal that ends a process unless it is caught.
+      {"power failure", "k", SIGPWR, "killed 30", {"*Break*"}},
+      {"profiling timer", "", SIGPROF, "killed 27", {}},
+      {"virtual timer", "", SIGVTALRM, "killed 26", {}},
+      {"input possible", "", SIGIO, "killed 29", {}},
+      {"stack fault", "", SIGSTKFLT, "killed 16", {}},
+      {"trap sent", "", SIGTRAP, "killed 5", {}},
+      {"first real-time signal", "k", SIGRTMIN, "killed " + std::to_string(SIGRTMIN), {"*Break*"}},
+      {"last real-time signal", "", SIGRTMAX, "killed " + std::to_string(SIGRTMAX), {}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -284,7 +349,7 @@ TEST(TerminalGivenBack, CtrlZWithNoShellToStopForGoesOnWithTheTerminal) {
   // user's modes, showing the user's screen.
   TerminalRun run;
   run.open();
-  run.start(true);
+  run.start(TerminalRun::Starter::alone);
   run.type("\x1a");
   run.type("r");
   EXPECT_TRUE(run.show_until([&] { return run.shows("again"); }))
@@ -292,6 +357,88 @@ TEST(TerminalGivenBack, CtrlZWithNoShellToStopForGoesOnWithTheTerminal) {
   EXPECT_FALSE(run.in_modes_found());
   run.type("q");
   EXPECT_TRUE(run.ended_alone());
+  run.expect_given_back({});
+}
+
+TEST(TerminalGivenBack, TheStopSignalsSentToItGiveTheTerminalBackAsCtrlZDoes) {
+  // Sent by kill to the program alone: it stops by itself, with the user's screen back, and
+  // draws its own again when it is continued.
+  for (int signal_number : {SIGTTIN, SIGTTOU, SIGTSTP}) {
+    SCOPED_TRACE(signal_number);
+    TerminalRun run;
+    run.open();
+    run.start();
+    kill(run.program(), signal_number);
+    EXPECT_TRUE(run.show_until([&] { return run.program_stopped(); })) << "it did not stop";
+    run.expect_given_back({});
+
+    kill(run.program(), SIGCONT);
+    EXPECT_TRUE(run.show_until([&] { return run.shows("the program's screen"); }))
+        << "the screen was not drawn again";
+    run.type("q");
+    EXPECT_EQ(run.next_report(), "exited 0");
+    run.expect_given_back({});
+  }
+}
+
+TEST(TerminalGivenBack, ATerminalThatStopsReadingCannotKeepItFromEnding) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    std::string end;
+  };
+  const Case cases[] = {
+      {"terminated", SIGTERM, "killed 15"},
+      {"hung up", SIGHUP, "killed 1"},
+      {"interrupted", SIGINT, "killed 2"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TerminalRun run;
+    run.open();
+    run.start();
+    run.stall();
+    kill(run.program(), test.signal_number);
+    EXPECT_EQ(run.next_report(), test.end);
+    run.resize_to(rows, columns);
+    run.expect_given_back({});
+  }
+}
+
+TEST(TerminalGivenBack, CtrlCAndAKeyEndTheRunOnATerminalThatStoppedReading) {
+  TerminalRun run;
+  run.open();
+  run.start();
+  run.stall();
+  // The program keeps "*Break*" and ends on q, each drawn on a terminal that takes nothing.
+  run.type("kq");
+  EXPECT_EQ(run.next_report(), "exited 0");
+  run.resize_to(rows, columns);
+  run.expect_given_back({"*Break*"});
+}
+
+TEST(TerminalGivenBack, ATerminalGoneWithoutAHangUpSignalEndsTheRunAsOneWould) {
+  // The shell ignores the hang-up and passes none on: only the terminal's end tells the program.
+  TerminalRun run;
+  run.open();
+  run.start(TerminalRun::Starter::deaf_shell);
+  run.hang_up();
+  EXPECT_EQ(run.next_report(), "killed 1");
+}
+
+TEST(TerminalGivenBack, CtrlZTypedWhileTheTerminalIsAskedStopsTheJob) {
+  TerminalRun run;
+  run.open();
+  run.start(TerminalRun::Starter::shell, false);
+  // The questions are out and the terminal does not answer: the program waits for its answers.
+  ASSERT_TRUE(run.written("\x1b[c"));
+  run.type("\x1a");
+  EXPECT_EQ(run.next_report(), "stopped");
+  run.expect_given_back({});
+  run.send_command("fg\n");
+  EXPECT_TRUE(run.show_until([&] { return run.shows("the program's screen"); }));
+  run.type("q");
+  EXPECT_EQ(run.next_report(), "exited 0");
   run.expect_given_back({});
 }
 
