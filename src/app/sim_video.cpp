@@ -15,7 +15,6 @@ namespace {
 namespace raster = devices::raster;
 
 // The picture inside the border, at 4:3: 640 x 480 a step.
-constexpr int shown_picture_width = raster::picture_width;
 constexpr int shown_picture_height = raster::picture_width * 3 / 4;
 
 // Which of the screen's rows stands in row `y` of the video's frame.
