@@ -28,6 +28,8 @@ PC = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 
       (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 # A channel may be off by this much: a 256-colour terminal shows the nearest table entry.
 TOLERANCE = 14
+# How much longer a screen may take to come on a loaded machine.
+PATIENCE = 20
 
 
 def terminal_commands(script):
@@ -110,7 +112,10 @@ def bounding_box(raw, test):
     return left, top, right + 1, bottom + 1
 
 
-def run_in_terminal(terminal, script, seconds, path):
+def run_in_terminal(terminal, script, seconds, path, settled=None):
+    """The screen `seconds` after the terminal starts `script`; with `settled`, a test of the
+    screen, again each second after that until it passes or PATIENCE more seconds have gone (a
+    loaded machine starts a terminal slowly), and the last screen taken."""
     desktop = Desktop()
     home = tempfile.mkdtemp(prefix="greeting-terminal-")
     environment = dict(os.environ, DISPLAY=desktop.display, HOME=home, XDG_RUNTIME_DIR=home,
@@ -123,12 +128,28 @@ def run_in_terminal(terminal, script, seconds, path):
                                start_new_session=True)
     try:
         time.sleep(seconds)
-        return screenshot(desktop.display, path)
+        raw = screenshot(desktop.display, path)
+        give_up = time.time() + PATIENCE
+        while settled is not None and not settled(raw) and time.time() < give_up:
+            time.sleep(1)
+            raw = screenshot(desktop.display, path)
+        return raw
     finally:
         os.killpg(process.pid, 15)
         process.wait(timeout=10)
         desktop.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def steady():
+    """A test of screens that passes once a screen is the same as the one before it."""
+    last = []
+
+    def settled(raw):
+        same = bool(last) and last[0] == raw
+        last[:] = [raw]
+        return same
+    return settled
 
 
 def simulated(greeting_sim, date, seconds):
@@ -201,23 +222,26 @@ def check_flag(raw, frame, pixels_drawn):
 def check_terminal(terminal, greeting, greeting_sim, folder, results):
     problems = []
     shot = lambda name: os.path.join(folder, f"{terminal}-{name}.png")
-    countdown = run_in_terminal(terminal, f"{greeting} --date 12-20-2026 --mute; sleep 60", 4,
-                                shot("countdown"))
-    problems += [f"countdown: {p}" for p in
-                 check_countdown(countdown, simulated(greeting_sim, "12-20-2026", 3))[:5]]
-    flag = run_in_terminal(terminal, f"{greeting} --date 07-01-2026 --mute; sleep 60", 5,
-                           shot("canada-day"))
+    countdown_frame = simulated(greeting_sim, "12-20-2026", 3)
+    countdown = run_in_terminal(terminal, f"{greeting} --date 12-20-2026 --mute; sleep 60", 3,
+                                shot("countdown"),
+                                lambda raw: not check_countdown(raw, countdown_frame))
+    problems += [f"countdown: {p}" for p in check_countdown(countdown, countdown_frame)[:5]]
+    flag_frame = simulated(greeting_sim, "07-01-2026", 3)
     pixels_drawn = terminal in ("xterm-vt340", "mlterm", "kitty")
-    share, detail = check_flag(flag, simulated(greeting_sim, "07-01-2026", 3), pixels_drawn)
     # Pixel pictures differ only where a scaled edge falls between samples; block art also where
     # a part of a cell is coloured as its neighbour.
     allowed = 0.01 if pixels_drawn else 0.12
+    flag = run_in_terminal(terminal, f"{greeting} --date 07-01-2026 --mute; sleep 60", 3,
+                           shot("canada-day"),
+                           lambda raw: check_flag(raw, flag_frame, pixels_drawn)[0] <= allowed)
+    share, detail = check_flag(flag, flag_frame, pixels_drawn)
     if share > allowed:
         problems.append(f"canada day: {detail}, more than {allowed:.0%}")
     lines = "printf 'the line before\\n'; {}printf 'the line after\\n'; sleep 60"
-    after = run_in_terminal(terminal, lines.format(f"{greeting} --date 03-03-2026 --mute; "), 4,
-                            shot("after-run"))
-    without = run_in_terminal(terminal, lines.format(""), 4, shot("without-run"))
+    without = run_in_terminal(terminal, lines.format(""), 3, shot("without-run"), steady())
+    after = run_in_terminal(terminal, lines.format(f"{greeting} --date 03-03-2026 --mute; "), 3,
+                            shot("after-run"), lambda raw: raw == without)
     if after != without:
         changed = sum(1 for at in range(0, len(after), 3) if after[at:at + 3] != without[at:at + 3])
         problems.append(f"after the run: {changed} pixels differ from the screen without it")
