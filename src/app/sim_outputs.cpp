@@ -55,35 +55,47 @@ std::optional<std::string> write_frames(const std::string& folder,
   return std::nullopt;
 }
 
-// The sound, made a block at a time and written as it is made: while one block is being made,
-// a second thread turns the block before into 16-bit samples and writes it.
+// The sound, made a block at a time and written as it is made, in three stages on three
+// threads: this one makes the wave's levels, a second filters the block before into the sound,
+// and a third turns the block before that into 16-bit samples and writes it.
 std::optional<std::string> write_sound(const std::string& path,
                                        const machines::sim::SimulatedMachine& machine) {
-  machines::sim::ToneTraceSound sound(machine.tones(), machine.cycles());
+  machines::sim::ToneTraceLevels levels(machine.tones(), machine.cycles());
+  machines::sim::LevelsToSound sound;
   OutputFile file(path);
-  const auto samples = static_cast<std::uint64_t>(sound.total_samples());
+  const auto samples = static_cast<std::uint64_t>(machines::sim::ToneTraceSound::samples_before(
+      machine.cycles(), devices::sound::wav_sample_rate_hz));
   // The options keep a run within a file's sizes; this stands guard for what calls it otherwise.
   if (samples > devices::sound::longest_wav_samples) {
     file.fail_with("the sound is too long for a WAV file");
     return file.finish();
   }
   file.write(devices::sound::wav_header(samples));
-  std::array<std::vector<float>, 2> blocks{std::vector<float>(sound_block_samples),
-                                           std::vector<float>(sound_block_samples)};
+  // Each stage works on one of two blocks while the stage before fills the other.
+  std::array<std::vector<double>, 2> level_blocks{std::vector<double>(sound_block_samples),
+                                                  std::vector<double>(sound_block_samples)};
+  std::array<std::vector<float>, 2> sound_blocks{std::vector<float>(sound_block_samples),
+                                                 std::vector<float>(sound_block_samples)};
   std::vector<std::int16_t> values(sound_block_samples);
   // Set by the writing thread; the file itself is looked at here only once that thread is done.
   std::atomic<bool> write_failed = false;
   {
+    // The writer is made first and ends last: the filter's pieces hand it work until the filter
+    // ends.
     BackgroundWork writer;
+    BackgroundWork filter;
     for (std::size_t block = 0; !write_failed; block = 1 - block) {
-      const std::size_t made = sound.render(blocks[block]);
+      const std::size_t made = levels.render(level_blocks[block]);
       if (made == 0) break;
-      writer.hand_over([&, block, made] {
-        devices::sound::to_pcm16_in_file_order(std::span(blocks[block]).first(made), values);
-        if (!file.write(
-                std::span(reinterpret_cast<const std::uint8_t*>(values.data()), 2 * made))) {
-          write_failed = true;
-        }
+      filter.hand_over([&, block, made] {
+        const std::size_t count =
+            sound.filter(std::span(level_blocks[block]).first(made), sound_blocks[block]);
+        writer.hand_over([&, block, count] {
+          devices::sound::to_pcm16_in_file_order(std::span(sound_blocks[block]).first(count),
+                                                 values);
+          const auto* bytes = reinterpret_cast<const std::uint8_t*>(values.data());
+          if (!file.write(std::span(bytes, 2 * count))) write_failed = true;
+        });
       });
     }
   }

@@ -1,8 +1,8 @@
 #include "devices/sound/speaker_synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <numbers>
 
 #include "devices/sound/speaker_tuning.h"
 #include "platform/assertion.h"
@@ -14,10 +14,6 @@ namespace {
 // Samples rendered per step: bounds how far the edges run ahead of the output, and so the memory
 // the pending rises take.
 constexpr std::int64_t render_chunk_samples = 1024;
-
-// Below this the DC blocker's fading output is taken as zero, so that long silences never sink
-// into denormal numbers, which are slow on common processors.
-constexpr double smallest_output = 1e-30;
 
 // The wave's amplitude in level units: fine enough that their rounding lies far below hearing.
 constexpr std::int64_t amplitude_units = std::int64_t{1} << 28;
@@ -32,10 +28,10 @@ std::uint32_t timer_count(std::uint16_t divisor) {
 SpeakerSynth::SpeakerSynth(int sample_rate_hz)
     : clock_(sample_rate_hz),
       kernel_(edge_cutoff_fraction),
-      dc_pole_(std::exp(-2 * std::numbers::pi * dc_blocker_hz / sample_rate_hz)),
       lowest_audible_divisor_(static_cast<std::uint32_t>(
           std::ceil(platform::cycles_per_second /
-                    std::min(audible_limit_hz, edge_cutoff_fraction * sample_rate_hz)))) {
+                    std::min(audible_limit_hz, edge_cutoff_fraction * sample_rate_hz)))),
+      dc_blocker_(sample_rate_hz) {
   rises_.assign(4 * render_chunk_samples, 0);
 }
 
@@ -44,7 +40,7 @@ bool SpeakerSynth::sounding() const {
 }
 
 bool SpeakerSynth::settled() const {
-  if (on_ || sum_ != 0 || dc_input_ != 0 || dc_output_ != 0) return false;
+  if (on_ || sum_ != 0 || !dc_blocker_.settled()) return false;
   const std::size_t mask = rises_.size() - 1;
   for (std::int64_t sample = rendered_; sample < rises_until_; ++sample) {
     if (rises_[static_cast<std::size_t>(sample) & mask] != 0) return false;
@@ -163,6 +159,16 @@ void SpeakerSynth::make_room_until(std::int64_t sample) {
 }
 
 void SpeakerSynth::render(std::span<float> out) {
+  std::array<double, render_chunk_samples> levels;
+  for (std::size_t done = 0; done < out.size();) {
+    const std::size_t count = std::min(levels.size(), out.size() - done);
+    render_levels(std::span(levels).first(count));
+    dc_blocker_.filter(std::span(levels).first(count), out.subspan(done, count));
+    done += count;
+  }
+}
+
+void SpeakerSynth::render_levels(std::span<double> out) {
   std::size_t done = 0;
   while (done < out.size()) {
     const std::int64_t count =
@@ -174,27 +180,18 @@ void SpeakerSynth::render(std::span<float> out) {
     const std::size_t mask = rises_.size() - 1;
     const std::int64_t with_rises =
         std::min(count, std::max<std::int64_t>(rises_until_ - rendered_, 0));
-    const std::size_t first = static_cast<std::size_t>(rendered_);
+    const auto first = static_cast<std::size_t>(rendered_);
     std::int64_t sum = sum_;
-    double dc_input = dc_input_;
-    double dc_output = dc_output_;
-    const double pole = dc_pole_;
-    float* to = out.data() + done;
+    double* to = out.data() + done;
     for (std::int64_t i = 0; i < count; ++i) {
       if (i < with_rises) {
         std::int64_t& rise = rises[(first + static_cast<std::size_t>(i)) & mask];
         sum += rise;
         rise = 0;
       }
-      const double input = static_cast<double>(sum) * output_per_unit;
-      dc_output = input - dc_input + pole * dc_output;
-      dc_input = input;
-      if (std::abs(dc_output) < smallest_output) dc_output = 0;
-      to[i] = static_cast<float>(dc_output);
+      to[i] = static_cast<double>(sum) * output_per_unit;
     }
     sum_ = sum;
-    dc_input_ = dc_input;
-    dc_output_ = dc_output;
     rendered_ += count;
     done += static_cast<std::size_t>(count);
   }

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "devices/sound/dc_blocker.h"
 #include "devices/sound/sample_clock.h"
 #include "devices/sound/step_kernel.h"
 #include "platform/machine.h"
@@ -38,6 +39,10 @@ class SpeakerSynth {
 
   // The next out.size() samples.
   void render(std::span<float> out);
+  // The same, as the wave's levels before the DC blocker: render() is this and the blocker. A
+  // driver that takes the levels and filters them itself, on another thread say, gets the same
+  // sound; the blocker here is then never used, and settled() asks only of the wave.
+  void render_levels(std::span<double> out);
   // Steps over a silence up to `at` without making its samples, which would all be 0: the next
   // sample rendered is the first that a change at `at` can reach, and the sound from there is
   // what rendering all through the silence would have given. Only once settled().
@@ -63,7 +68,6 @@ class SpeakerSynth {
 
   SampleClock clock_;
   StepKernel kernel_;
-  double dc_pole_;
   std::uint32_t lowest_audible_divisor_;
 
   // The wave, as it stands at edge_time_; every edge before it is already in pending_.
@@ -82,8 +86,7 @@ class SpeakerSynth {
   std::int64_t rises_until_ = 0;  // no rise is pending for this sample or any after it
   std::int64_t rendered_ = 0;
   std::int64_t sum_ = 0;
-  double dc_input_ = 0;
-  double dc_output_ = 0;
+  DcBlocker dc_blocker_;
 };
 
 }  // namespace devices::sound
