@@ -176,6 +176,19 @@ TEST(TerminalKinds, AUsualTerminalGets256ColoursAndBlockSymbols) {
   EXPECT_NE(bytes.rfind("\x1b[?1049l"), std::string::npos);
 }
 
+TEST(TerminalKinds, NothingIsWrittenOnTheUsersScreenAroundAnOrdinaryDay) {
+  // rxvt-unicode's own type: a terminal that parses no application strings and says no name.
+  const std::string bytes =
+      run_bytes(with({"TERM=rxvt-unicode-256color", "LANG=C.UTF-8"}), "03-03-2026", 1.5);
+  // The alternate screen is the first thing written, leaving it the last, and no kitty question
+  // is sent to a terminal that does not name itself for it.
+  EXPECT_EQ(bytes.find("\x1b[?1049h"), 0u);
+  const std::size_t leave = bytes.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_EQ(leave + 8, bytes.size());
+  EXPECT_EQ(bytes.find("\x1b_G"), std::string::npos);
+}
+
 TEST(TerminalKinds, TheLinuxConsoleHasItsPaletteSetAndPutBackAndNoQuestions) {
   const std::string bytes = run_bytes(with({"TERM=linux", "LANG=C.UTF-8"}), "07-01-2026", 2.0);
   EXPECT_NE(bytes.find("\x1b]P1aa0000"), std::string::npos) << "red as the PC's";
