@@ -27,7 +27,7 @@ constexpr int frames_for_driver(std::string_view driver) {
 inline constexpr int target_latency_milliseconds = 40;
 
 // The margin a device may be late by, in callbacks of its buffer, before the timer takes the
-// ticks back; the same margin bounds how far its sound may run ahead of the server's queue.
+// ticks back, or its sound skips ahead to real time.
 inline constexpr int stall_margin_buffers = 3;
 // A device that has not called while music plays for this long has died: it is opened again.
 inline constexpr std::int64_t gone_nanoseconds = 1'500'000'000;

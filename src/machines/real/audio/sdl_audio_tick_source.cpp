@@ -85,14 +85,13 @@ bool SdlAudioTickSource::open_device() {
   synth_.emplace(sample_rate_hz_);
   mono_.resize(granted.samples > 0 ? granted.samples : wanted.samples);
   fade_step_ = static_cast<float>(1.0 / (fade_seconds * sample_rate_hz_));
-  // The sound may run ahead of real time by what the server queues and a margin, and fall
-  // behind by the margin, before its pace is corrected.
+  // The sound may run ahead of real time by what the server queues and the buffer being made,
+  // and fall behind by the buffer and a margin (a stall), before its pace is corrected.
   const platform::Cycles buffer_cycles =
       platform::cycles_per_second * buffer_frames() / sample_rate_hz_;
-  const platform::Cycles margin = stall_margin_buffers * buffer_cycles;
   pace_ = DevicePace(
-      {.ahead = platform::cycles_per_second * target_latency_milliseconds / 1000 + margin,
-       .behind = buffer_cycles + margin});
+      {.ahead = platform::cycles_per_second * target_latency_milliseconds / 1000 + buffer_cycles,
+       .behind = buffer_cycles * (1 + stall_margin_buffers)});
   // The device opens paused; from now on the sound's clock runs.
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -223,6 +222,12 @@ void SdlAudioTickSource::shut_down() {
   {
     std::unique_lock lock(quiet_mutex_);
     quiet_changed_.wait_for(lock, longest_shut_down, [this] { return quiet_; });
+  }
+  {
+    // The callback waits for real time with the library's own lock held, which the closing
+    // needs: from now on it makes silence at once, and lets the closing in.
+    const std::lock_guard hold(tick_mutex_);
+    detach();
   }
   SDL_CloseAudioDevice(device_);
   device_ = 0;

@@ -77,7 +77,9 @@ class SdlAudioTickSource : public TickSource {
 
   // For a source that hands the ticks to the device and takes them back, all with the tick lock
   // held. `call` runs at the start of every callback, with the callback's instant, until
-  // detach(); after detach() the device only makes silence, until it is closed.
+  // detach(); after detach() the device only makes silence, at once, until it is closed. A
+  // device is detached before it is closed: its callback may wait for real time while it holds
+  // the audio library's lock, which the closing must take.
   using Call = std::function<void(std::int64_t now_nanoseconds)>;
   void attach(Call call);
   void detach();
