@@ -22,6 +22,7 @@
 
 namespace {
 
+using machines::real::testing::audible;
 using machines::sim::ToneEvent;
 using platform::Cycles;
 
@@ -51,46 +52,24 @@ std::vector<float> real_december_sound() {
   return machines::real::testing::take_first_channel(file, 1);
 }
 
-// The samples after `from` at which a tone begins after at least 5 ms of silence.
-std::vector<std::size_t> onsets(std::span<const float> sound, std::size_t from) {
-  std::vector<std::size_t> found;
-  std::size_t quiet = 0;
-  for (std::size_t i = from; i < sound.size(); ++i) {
-    const double level = std::abs(sound[i]);
-    if (level > amplitude / 2 && quiet >= rate / 200) found.push_back(i);
-    quiet = level < 0.05 * amplitude ? quiet + 1 : (level > amplitude / 2 ? 0 : quiet);
-  }
-  return found;
-}
-
-bool audible(const ToneEvent& event) {
-  return event.event == ToneEvent::Kind::tone && event.kind == platform::ToneKind::sounding &&
-         event.divisor > 18;
-}
-
 TEST(RealSound, ADecemberRunSoundsTheSimulatorsNotesOnTheirSamples) {
   const std::vector<float> sound = real_december_sound();
   const app::Simulation simulation = e2e::run_on("12-03-2026");
   const std::vector<ToneEvent>& trace = simulation.machine->tones();
 
-  // Each tone event sounds until the next event of the trace.
-  std::vector<Cycles> trace_onsets;
-  for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
-    if (audible(trace[i]) && (i == 0 || !audible(trace[i - 1]))) {
-      trace_onsets.push_back(trace[i].cycle);
-    }
-  }
+  const std::vector<Cycles> trace_onsets = machines::real::testing::trace_onsets(trace);
   ASSERT_FALSE(trace_onsets.empty());
 
   // The first sound heard is the hand-over: the device went on from one of its ticks with the
-  // note sounding then, or with the first note when it opened before that began. The onsets
-  // after it are the trace's last ones, and the first of them lies a whole number of ticks after
-  // the hand-over. (A band-limited step crosses half the swing at its instant, so the first loud
-  // sample of a tone lies within a sample after it.)
+  // note sounding then, or sounded the first note from its start when that had just begun. The
+  // onsets after it are the trace's last ones, and the first of them lies a whole number of ticks
+  // after the hand-over. (A band-limited step crosses half the swing at its instant, so the first
+  // loud sample of a tone lies within a sample after it.)
   const auto heard = devices::sound::testing::loud_span(sound, 0, sound.size(), amplitude / 2);
   ASSERT_TRUE(heard.has_value()) << "the device recorded " << sound.size() << " samples, at most "
                                  << devices::sound::testing::peak_of(sound);
-  const std::vector<std::size_t> recorded = onsets(sound, heard->first + 1);
+  const std::vector<std::size_t> recorded =
+      machines::real::testing::onsets_after_silence(sound, heard->first + 1, rate, amplitude);
   ASSERT_FALSE(recorded.empty());
   ASSERT_LT(recorded.size(), trace_onsets.size() + 1);
   const std::size_t first = trace_onsets.size() - recorded.size();

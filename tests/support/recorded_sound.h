@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "devices/sound/speaker_tuning.h"
+#include "machines/sim/simulated_machine.h"
 #include "platform/machine.h"
 #include "sound_checks.h"
 
@@ -88,6 +90,38 @@ inline void expect_tone_or_silence(std::span<const float> sound, double from, do
       devices::sound::testing::tone_frequency(sound, inside_from, inside_to, sample_rate_hz),
       expected_hz, expected_hz * 1e-4)
       << what;
+}
+
+// The samples after `from` at which a tone of `amplitude` begins after at least 5 ms of silence
+// (below 5% of it): a loud sample stands above half of it.
+inline std::vector<std::size_t> onsets_after_silence(std::span<const float> sound, std::size_t from,
+                                                     int sample_rate_hz, double amplitude) {
+  std::vector<std::size_t> found;
+  std::size_t quiet = 0;
+  for (std::size_t i = from; i < sound.size(); ++i) {
+    const double level = std::abs(sound[i]);
+    if (level > amplitude / 2 && quiet >= static_cast<std::size_t>(sample_rate_hz / 200)) {
+      found.push_back(i);
+    }
+    quiet = level < 0.05 * amplitude ? quiet + 1 : (level > amplitude / 2 ? 0 : quiet);
+  }
+  return found;
+}
+
+// Whether a tone event of the simulator's trace is heard.
+inline bool audible(const machines::sim::ToneEvent& event) {
+  return event.event == machines::sim::ToneEvent::Kind::tone &&
+         event.kind == platform::ToneKind::sounding && event.divisor > 18;
+}
+
+// The cycles at which the trace's tones begin after silence: each event sounds until the next.
+inline std::vector<platform::Cycles> trace_onsets(
+    const std::vector<machines::sim::ToneEvent>& trace) {
+  std::vector<platform::Cycles> found;
+  for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    if (audible(trace[i]) && (i == 0 || !audible(trace[i - 1]))) found.push_back(trace[i].cycle);
+  }
+  return found;
 }
 
 }  // namespace machines::real::testing
