@@ -29,7 +29,7 @@ std::vector<KeyEvent> decode(const std::vector<std::string_view>& pieces, Millis
   KeyDecoder decoder;
   std::vector<KeyEvent> events;
   for (std::string_view piece : pieces) append(events, decoder.feed(piece, now));
-  append(events, decoder.expire(now + KeyDecoder::sequence_time_out));
+  append(events, decoder.expire(now + KeyDecoder::longest_time_out));
   return events;
 }
 
@@ -47,7 +47,7 @@ Probed probe(const std::vector<std::string_view>& pieces, Milliseconds now) {
   Probed probed;
   for (std::string_view piece : pieces) append(probed.keys, listener.take(piece, decoder, now));
   append(probed.keys, listener.finish(decoder, now));
-  append(probed.keys, decoder.expire(now + KeyDecoder::sequence_time_out));
+  append(probed.keys, decoder.expire(now + KeyDecoder::longest_time_out));
   probed.attributes_answers = listener.attributes_answers();
   probed.synchronized_output = listener.synchronized_output();
   probed.sixel = listener.sixel();
@@ -63,7 +63,8 @@ std::vector<KeyEvent> without_reports(std::vector<KeyEvent> events) {
 void check_made_of_bytes(const std::vector<KeyEvent>& events, std::size_t bytes) {
   fuzz::check(events.size() <= bytes, "every key is made of at least one byte");
   for (const KeyEvent& event : events) {
-    fuzz::check(event.report.size() <= 33, "a report is no longer than a sequence may be");
+    fuzz::check(event.report.size() <= KeyDecoder::longest_kept,
+                "a report is no longer than the decoder keeps");
   }
 }
 
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       append(timed, decoder.expire(now));
     }
   }
-  append(timed, decoder.expire(now + KeyDecoder::sequence_time_out));
+  append(timed, decoder.expire(now + KeyDecoder::longest_time_out));
   check_made_of_bytes(timed, bytes.size());
   return 0;
 }

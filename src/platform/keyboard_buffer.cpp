@@ -23,6 +23,7 @@ void KeyboardBuffer::press_break() {
 void KeyboardBuffer::press(const KeyPress& key) {
   switch (key.kind) {
     case KeyPress::Kind::character:
+    case KeyPress::Kind::extended:
       press(key.character);
       break;
     case KeyPress::Kind::no_character:

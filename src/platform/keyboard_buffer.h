@@ -15,14 +15,21 @@ inline constexpr std::uint8_t key_enter = 13;
 inline constexpr std::uint8_t key_backspace = 8;
 inline constexpr std::uint8_t key_escape = 27;
 
-// A key press as a backend hands it on: a key that makes a character, one that makes none, or
-// Ctrl+Break.
+// What an extended code holds in the buffer for its character: 0, which no typed character
+// makes.
+inline constexpr std::uint8_t extended_code = 0;
+
+// A key press as a backend hands it on: a key that makes a character; one that puts an
+// extended code in the buffer (the arrows, the function keys, Insert, Delete, Home, End, Page Up
+// and Page Down, Alt with a key); one that makes nothing at all (Shift, Ctrl, Alt and the lock
+// keys by themselves); or Ctrl+Break.
 struct KeyPress {
-  enum class Kind { character, no_character, break_key };
+  enum class Kind { character, extended, no_character, break_key };
   Kind kind = Kind::no_character;
   std::uint8_t character = 0;
 
   static constexpr KeyPress typing(std::uint8_t code) { return {Kind::character, code}; }
+  static constexpr KeyPress extended() { return {Kind::extended, extended_code}; }
   static constexpr KeyPress no_character() { return {Kind::no_character, 0}; }
   static constexpr KeyPress break_key() { return {Kind::break_key, 0}; }
 
@@ -37,8 +44,9 @@ class KeyboardBuffer {
   // though their presses still count.
   static constexpr std::size_t capacity = 15;
 
-  // A key press. A key that makes a character puts it in the buffer; Shift, Ctrl, Alt and the
-  // lock keys make none, but they are presses all the same.
+  // A key press. A key that makes a character puts it in the buffer, and one that makes an
+  // extended code puts extended_code there; Shift, Ctrl, Alt and the lock keys make none, but
+  // they are presses all the same.
   void press(std::optional<std::uint8_t> character);
   // Ctrl+Break: taken by the system, never put in the buffer, but a press like any other.
   void press_break();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../machines/real/terminal/terminal_model.h"
@@ -38,6 +39,8 @@ struct Step {
   std::string typed{};
   std::function<bool()> ready{};
   int signal_number = 0;
+  // When not 0, the bytes are typed one at a time this far apart, as from a terminal far away.
+  int milliseconds_between_bytes = 0;
 };
 
 struct Outcome {
@@ -119,7 +122,14 @@ Outcome run_on_terminal(const std::string& line, std::vector<Step> steps = {},
     if (next_step < steps.size() && shows(model, steps[next_step].shown) &&
         (!steps[next_step].ready || steps[next_step].ready())) {
       const Step& step = steps[next_step++];
-      if (write(master, step.typed.data(), step.typed.size()) < 0) break;
+      if (step.milliseconds_between_bytes == 0) {
+        if (write(master, step.typed.data(), step.typed.size()) < 0) break;
+      }
+      for (std::size_t at = 0; step.milliseconds_between_bytes != 0 && at < step.typed.size();
+           ++at) {
+        if (write(master, &step.typed[at], 1) < 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds_between_bytes));
+      }
       if (step.signal_number != 0) kill(shell, step.signal_number);
       outcome.steps_taken = next_step;
     }
@@ -257,6 +267,55 @@ TEST(GreetingOnATerminal, ACommandProcessorThatFloodsItsOutputIsShownAndTakesCtr
   EXPECT_TRUE(outcome.ended);
   EXPECT_FALSE(running(flood.last()));
   EXPECT_TRUE(same_modes(outcome.modes_before, outcome.modes_after));
+}
+
+TEST(GreetingOnATerminal, AnswersTheTerminalSendsAreNeverTypedAtThePrompt) {
+  // Answers no one asked for, long ones, in every form, then the date: the date alone is read.
+  const std::string answers = std::string("\x1b[?65;1;2;3;4;6;7;8;9;15;18;21;22;28;29c") +
+                              "\x1b[?" + std::string(65536, '1') + "c" + "\x1b_Gi=1;" +
+                              std::string(80, 'E') + "\x1b\\" + "\x1b]11;rgb:0000/0000/0000\x1b\\" +
+                              "\x1bP1$r0m\x1b\\" + "\x9b?62;22c";
+  struct Case {
+    const char* name;
+    std::string typed;
+    int milliseconds_between_bytes;
+  };
+  const Case cases[] = {
+      {"every form and length at once", answers + "12-20-2026\r", 0},
+      {"an answer coming 60 ms a byte", "\x1b[?62;22c12-20-2026\r", 60},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Outcome outcome =
+        run_on_terminal("exec \"$GREETING\" --date 01-01-1980 --mute",
+                        {{.shown = "Enter new date",
+                          .typed = test.typed,
+                          .milliseconds_between_bytes = test.milliseconds_between_bytes},
+                         {.shown = "until Christmas", .signal_number = SIGTERM}});
+    EXPECT_EQ(outcome.steps_taken, 2u) << "the date was not taken";
+    EXPECT_EQ(outcome.output.find("Invalid date"), std::string::npos);
+    EXPECT_TRUE(outcome.ended);
+  }
+}
+
+TEST(GreetingOnATerminal, AnyKeyEndsTheWaitForAKey) {
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Up", "\x1b[A"},         {"F1", "\x1bOP"},   {"F5", "\x1b[15~"}, {"Delete", "\x1b[3~"},
+      {"Page Down", "\x1b[6~"}, {"Alt+x", "\x1bx"}, {"x", "x"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Outcome outcome = run_on_terminal("exec \"$GREETING\" --date 12-20 --mute",
+                                            {{.shown = "until Christmas", .typed = "\x03"},
+                                             {.shown = "Hit any key", .typed = test.key}});
+    ASSERT_EQ(outcome.steps_taken, 2u);
+    EXPECT_TRUE(outcome.ended) << "the key did not end the wait";
+    EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0);
+  }
 }
 
 }  // namespace

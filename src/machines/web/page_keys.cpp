@@ -30,6 +30,14 @@ constexpr std::array<NamedKey, 4> control_keys = {{
 constexpr std::array<std::string_view, 2> break_codes = {"Pause", "ScrollLock"};
 constexpr std::array<std::string_view, 4> break_keys = {"Cancel", "Pause", "c", "C"};
 
+// The keys that put an extended code in the PC's buffer: the arrows, Home, End, Page Up and Page
+// Down, Insert and Delete, and the function keys.
+constexpr std::array<std::string_view, 22> extended_keys = {
+    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown",
+    "Insert",  "Delete",    "F1",        "F2",         "F3",   "F4",  "F5",     "F6",
+    "F7",      "F8",        "F9",        "F10",        "F11",  "F12",
+};
+
 template <typename Table>
 bool listed(const Table& table, std::string_view value) {
   for (std::string_view entry : table) {
@@ -59,16 +67,17 @@ platform::KeyPress key_press_of(const PageKey& key) {
   }
   for (const NamedKey& control : control_keys) {
     if (control.name == key.key)
-      return alt ? platform::KeyPress::no_character()
-                 : platform::KeyPress::typing(control.character);
+      return alt ? platform::KeyPress::extended() : platform::KeyPress::typing(control.character);
   }
+  if (listed(extended_keys, key.key)) return platform::KeyPress::extended();
   const std::optional<char32_t> typed = single_character(key.key);
-  if (!typed)
-    return platform::KeyPress::no_character();  // modifiers, locks, function keys, arrows, dead
-                                                // keys
-  if (ctrl || alt) {
+  // Modifiers, locks, dead keys and the keys the PC has no code for.
+  if (!typed) return platform::KeyPress::no_character();
+  // Alt with a key makes an extended code, as on the PC.
+  if (alt) return platform::KeyPress::extended();
+  if (ctrl) {
     const char32_t letter = *typed | 0x20;
-    if (ctrl && !alt && letter >= U'a' && letter <= U'z') {
+    if (letter >= U'a' && letter <= U'z') {
       return platform::KeyPress::typing(static_cast<std::uint8_t>(letter - U'a' + 1));
     }
     return platform::KeyPress::no_character();

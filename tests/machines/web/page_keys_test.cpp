@@ -40,7 +40,7 @@ TEST(PageKeys, KeysMakeWhatThePcKeyboardMakes) {
       {key_of("Backspace", "Backspace"), platform::KeyPress::typing(8)},
       {key_of("Escape", "Escape"), platform::KeyPress::typing(27)},
       {key_of("Tab", "Tab"), platform::KeyPress::typing(9)},
-      {key_of("Enter", "Enter", alt), platform::KeyPress::no_character()},
+      {key_of("Enter", "Enter", alt), platform::KeyPress::extended()},
       // Ctrl with a letter makes its control character; Ctrl+C, Ctrl+Pause (which browsers name
       // Cancel) and Ctrl+Scroll Lock are Break.
       {key_of("a", "KeyA", ctrl), platform::KeyPress::typing(1)},
@@ -51,18 +51,24 @@ TEST(PageKeys, KeysMakeWhatThePcKeyboardMakes) {
       {key_of("ScrollLock", "ScrollLock", ctrl), platform::KeyPress::break_key()},
       {key_of("Pause", "Pause"), platform::KeyPress::no_character()},
       {key_of("1", "Digit1", ctrl), platform::KeyPress::no_character()},
-      // Alt and the logo key with a key make no character; Alt Gr types one, reported alone or
-      // as Ctrl with Alt.
-      {key_of("a", "KeyA", alt), platform::KeyPress::no_character()},
-      {key_of("a", "KeyA", {.meta = true}), platform::KeyPress::no_character()},
+      // Alt and the logo key with a key make an extended code; Alt Gr types a character,
+      // reported alone or as Ctrl with Alt.
+      {key_of("a", "KeyA", alt), platform::KeyPress::extended()},
+      {key_of("a", "KeyA", {.meta = true}), platform::KeyPress::extended()},
       {key_of("@", "KeyQ", {.alt_graph = true}), platform::KeyPress::typing('@')},
       {key_of("@", "KeyQ", {.ctrl = true, .alt = true}), platform::KeyPress::typing('@')},
       {key_of("c", "KeyC", {.ctrl = true, .alt = true}), platform::KeyPress::typing('c')},
-      // Keys that make no character are presses all the same.
+      // The arrows and the function keys, and the rest of the PC's keys without a character,
+      // make an extended code.
+      {key_of("ArrowUp", "ArrowUp"), platform::KeyPress::extended()},
+      {key_of("F1", "F1"), platform::KeyPress::extended()},
+      {key_of("PageDown", "PageDown"), platform::KeyPress::extended()},
+      {key_of("Delete", "Delete"), platform::KeyPress::extended()},
+      {key_of("Home", "Numpad7"), platform::KeyPress::extended()},
+      // Keys that make nothing at all are presses all the same.
       {key_of("Shift", "ShiftLeft"), platform::KeyPress::no_character()},
       {key_of("Control", "ControlLeft", ctrl), platform::KeyPress::no_character()},
-      {key_of("ArrowUp", "ArrowUp"), platform::KeyPress::no_character()},
-      {key_of("F1", "F1"), platform::KeyPress::no_character()},
+      {key_of("ContextMenu", "ContextMenu"), platform::KeyPress::no_character()},
       {key_of("Dead", "BracketLeft"), platform::KeyPress::no_character()},
       {key_of("Unidentified", ""), platform::KeyPress::no_character()},
       {key_of("", ""), platform::KeyPress::no_character()},

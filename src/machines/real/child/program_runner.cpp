@@ -146,7 +146,8 @@ class ChildRun {
     }
     if (streams_.input != ChildInput::keyboard) return;
     while (const std::optional<std::uint8_t> key = keyboard_.read_key()) {
-      input_ += child_input_of_key(*key, erase_character());
+      // An extended code is a key the child's terminal has no byte of ours for.
+      if (*key != platform::extended_code) input_ += child_input_of_key(*key, erase_character());
     }
   }
 

@@ -1,12 +1,22 @@
 // Turns the bytes a terminal sends for typed keys into key presses as the PC's keyboard makes
-// them: characters in code page 437, Enter as 13, Backspace as 8, Escape as 27, and presses
-// without a character for keys that make none there (arrows, function keys, Alt combinations).
-// Ctrl+C is the Break key, and Ctrl+Z asks for the program to be suspended. The terminal's
-// answers to the program's own queries come through the same bytes and are told apart.
+// them: characters in code page 437, Enter as 13, Backspace as 8, Escape as 27, an extended code
+// for the keys that make one there (arrows, function keys, Insert, Delete, Home, End, Page Up and
+// Down, Alt with a key), and presses without a character for Shift, Ctrl and Alt by themselves,
+// which only the kitty keyboard protocol reports. Ctrl+C is the Break key, and Ctrl+Z asks for
+// the program to be suspended.
 //
-// A lone Escape byte is the start of every sequence, so Escape by itself is known only once no
-// further byte has come for a short time: the caller gives the time with every call, which also
-// lets tests move time as they like.
+// The terminal's answers come through the same bytes. Every control sequence is read to its
+// end, in its 7-bit and 8-bit forms: a control sequence to its final byte, a device control,
+// operating system, application program, privacy message or start-of-string string to its
+// terminator, however long (only the first part is kept), so that no byte of an answer is ever
+// taken for a key. The control sequences that are keys become presses; the others are reports,
+// and a report no one asked for is no key at all. The strings are no keys either: those the
+// program asks for are picked out before the decoder (see the terminal's probe).
+//
+// A lone Escape byte is the start of every sequence, so Escape by itself (or Alt with the key
+// after it) is known only once no further byte has come for a short time; a sequence begun may
+// pause longer between its bytes, as an answer from a terminal far away does. The caller gives
+// the time with every call, which also lets tests move time as they like.
 #pragma once
 
 #include <chrono>
@@ -35,6 +45,7 @@ struct KeyEvent {
   static KeyEvent typing(std::uint8_t code) {
     return {Kind::press, platform::KeyPress::typing(code), {}};
   }
+  static KeyEvent extended() { return {Kind::press, platform::KeyPress::extended(), {}}; }
   static KeyEvent no_character() { return {Kind::press, platform::KeyPress::no_character(), {}}; }
   static KeyEvent break_key() { return {Kind::press, platform::KeyPress::break_key(), {}}; }
   static KeyEvent suspend() { return {Kind::suspend, {}, {}}; }
@@ -51,8 +62,14 @@ void deliver_keys(const std::vector<KeyEvent>& events, platform::KeyboardBuffer&
 class KeyDecoder {
  public:
   using Milliseconds = std::chrono::milliseconds;
-  // How long a sequence may pause between its bytes before what came is taken as it stands.
-  static constexpr Milliseconds sequence_time_out{50};
+  // How long an Escape waits for the byte that makes it the start of a sequence.
+  static constexpr Milliseconds escape_time_out{100};
+  // How long a sequence begun may pause between its bytes before it is given up.
+  static constexpr Milliseconds sequence_time_out{1000};
+  // The longer of the two: by then whatever waited has been taken.
+  static constexpr Milliseconds longest_time_out = sequence_time_out;
+  // How much of a control sequence is kept; a longer one is read to its end and dropped.
+  static constexpr std::size_t longest_kept = 4096;
 
   // Decodes `bytes`, which arrived at time `now`.
   std::vector<KeyEvent> feed(std::string_view bytes, Milliseconds now);
@@ -64,15 +81,38 @@ class KeyDecoder {
   void reset();
 
  private:
-  enum class State { ground, escape, control_sequence, linux_function_key, single_shift, utf8 };
+  enum class State {
+    ground,
+    escape,
+    control_sequence,       // after ESC [ or CSI, up to the final byte
+    command_string,         // after ESC P, ], _, ^ or X (or their 8-bit forms), up to the end
+    command_string_escape,  // an Escape inside a string: ESC \ ends it
+    linux_function_key,     // ESC [ [ and a letter
+    single_shift,           // ESC O (or SS3) and a letter
+    utf8,
+  };
 
   void take(std::uint8_t byte, std::vector<KeyEvent>& events);
+  void take_ground(std::uint8_t byte, std::vector<KeyEvent>& events);
+  void take_escape(std::uint8_t byte, std::vector<KeyEvent>& events);
+  void take_control_sequence(std::uint8_t byte, std::vector<KeyEvent>& events);
+  void take_command_string(std::uint8_t byte, std::vector<KeyEvent>& events);
   void take_utf8(std::uint8_t byte, std::vector<KeyEvent>& events);
+  // A C1 control (0x80 to 0x9F), as a byte or as a UTF-8 character.
+  void take_c1(std::uint8_t control, std::vector<KeyEvent>& events);
+  // Begins the sequence that `introducer` (the byte after ESC, or the C1 control's 7-bit form)
+  // introduces; false when it introduces none.
+  bool begin_sequence(std::uint8_t introducer, bool after_escape);
   void end_control_sequence(std::vector<KeyEvent>& events);
-  void abandon(std::vector<KeyEvent>& events);
+  // A sequence given up before its end: an introducer alone after an Escape was Alt with that
+  // key; anything more was an answer cut short, and is dropped.
+  void give_up(std::vector<KeyEvent>& events);
 
   State state_ = State::ground;
-  std::string sequence_;     // the bytes of a control sequence after ESC [
+  std::string sequence_;           // the bytes of a control sequence after its introducer
+  bool sequence_dropped_ = false;  // too long, or not a sequence: read on to its end and drop it
+  std::uint8_t introducer_ = 0;    // the byte after ESC that began the sequence, 0 for C1
+  bool nothing_after_introducer_ = true;
   char32_t code_point_ = 0;  // the UTF-8 character being read
   int continuations_left_ = 0;
   int continuation_count_ = 0;

@@ -71,6 +71,14 @@ bool attributes_list_sixel(std::string_view report) {
   return false;
 }
 
+bool reports_keyboard_flags(std::string_view report) {
+  if (report.size() < 3 || report.front() != '?' || report.back() != 'u') return false;
+  for (char digit : report.substr(1, report.size() - 2)) {
+    if (digit < '0' || digit > '9') return false;
+  }
+  return true;
+}
+
 bool reports_synchronized_output(std::string_view report) {
   // 1 and 2 are set and reset; 0 is an unknown mode, 3 and 4 permanently set or reset.
   return report == "?2026;1$y" || report == "?2026;2$y";
@@ -187,6 +195,8 @@ void ProbeListener::keep_answers(std::vector<console::KeyEvent>& events) {
       keys.push_back(std::move(event));
     } else if (reports_synchronized_output(event.report)) {
       synchronized_output_ = true;
+    } else if (reports_keyboard_flags(event.report)) {
+      keyboard_enhancement_ = true;
     } else if (!event.report.empty() && event.report.back() == 'c') {
       ++attributes_answers_;
       sixel_ = sixel_ || attributes_list_sixel(event.report);

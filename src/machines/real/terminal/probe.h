@@ -65,9 +65,9 @@ struct TerminalEnvironment {
 TerminalEnvironment terminal_environment_from(const std::vector<std::string>& entries);
 
 // The first round: the synchronized-output mode (DECRQM 2026), the terminal's name and version
-// (XTVERSION), and the primary device attributes, which every terminal answers and which so end
-// the round.
-inline constexpr std::string_view first_probe_query = "\x1b[?2026$p\x1b[>q\x1b[c";
+// (XTVERSION), the kitty keyboard protocol's flags, and the primary device attributes, which
+// every terminal answers and which so end the round.
+inline constexpr std::string_view first_probe_query = "\x1b[?2026$p\x1b[>q\x1b[?u\x1b[c";
 // Put before the device attributes where asked: the value of colour table entry 255.
 inline constexpr std::string_view colour_table_query = "\x1b]4;255;?\x1b\\";
 // The first round's questions for `environment`.
@@ -81,6 +81,9 @@ inline constexpr std::string_view kitty_probe_query =
 bool attributes_list_sixel(std::string_view report);
 // Whether a mode report says synchronized output can be switched.
 bool reports_synchronized_output(std::string_view report);
+// Whether a report ("?0u", the bytes after ESC [) gives the kitty keyboard protocol's flags: the
+// terminal offers the protocol.
+bool reports_keyboard_flags(std::string_view report);
 // Whether the body of an application program command string (between ESC _ and ESC \) is the
 // kitty graphics protocol's answer OK to the query.
 bool is_kitty_ok(std::string_view body);
@@ -110,6 +113,8 @@ class ProbeListener {
   bool sixel() const { return sixel_; }
   bool kitty() const { return kitty_; }
   bool colour_table() const { return colour_table_; }
+  // The terminal offers the kitty keyboard protocol.
+  bool keyboard_enhancement() const { return keyboard_enhancement_; }
   // The terminal's name and version, when it said.
   const std::optional<std::string>& version() const { return version_; }
 
@@ -127,6 +132,7 @@ class ProbeListener {
   std::string command_string_;  // the body of the string read so far
   int attributes_answers_ = 0;
   bool synchronized_output_ = false;
+  bool keyboard_enhancement_ = false;
   bool sixel_ = false;
   bool kitty_ = false;
   bool colour_table_ = false;

@@ -17,6 +17,12 @@ inline constexpr const char* top_left = "\x1b[1;1H";
 // leaving it shows the user's screen and scrollback again as they were, the cursor where it was.
 inline constexpr const char* enter_alternate_screen = "\x1b[?1049h";
 inline constexpr const char* leave_alternate_screen = "\x1b[?1049l";
+// The kitty keyboard protocol's progressive enhancement, on the alternate screen, which keeps its
+// own: every key reported as a sequence (Shift, Ctrl and Alt by themselves among them) with the
+// text it types, and ambiguous keys told apart (flags 8, 16 and 1). The pop gives the terminal's
+// keys back as they were.
+inline constexpr const char* push_key_reports = "\x1b[>25u";
+inline constexpr const char* pop_key_reports = "\x1b[<u";
 
 inline void append_position(std::string& out, int row, int column) {
   out += "\x1b[";

@@ -110,6 +110,7 @@ ProbeAnswer TerminalSession::probe(console::KeyDecoder& decoder,
   }
   answer.synchronized_output = listener.synchronized_output();
   answer.colour_table = listener.colour_table();
+  answer.keyboard_enhancement = listener.keyboard_enhancement();
   answer.pictures = picture_support_for(environment, listener);
   pictures_ = answer.pictures;
   return answer;

@@ -32,7 +32,8 @@ int reopen_terminal(int fd);
 // What the terminal said to the start-up queries, and the keys typed meanwhile.
 struct ProbeAnswer {
   bool synchronized_output = false;
-  bool colour_table = false;  // the terminal's colour table reaches entry 255
+  bool colour_table = false;          // the terminal's colour table reaches entry 255
+  bool keyboard_enhancement = false;  // it offers the kitty keyboard protocol
   PictureSupport pictures;
   std::vector<console::KeyEvent> keys;
 };

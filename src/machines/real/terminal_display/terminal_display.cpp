@@ -44,10 +44,18 @@ TerminalDisplay::TerminalDisplay(terminal::TerminalSession& session,
           glyph_writer_for(settings.character_set)}),
       size_(session.size()),
       linux_console_(settings.environment.linux_console),
+      keyboard_enhancement_(answer.keyboard_enhancement),
       read_on_terminal_(read_on_terminal) {
   // The Linux console shows its sixteen colours as the PC's while the run lasts.
   if (linux_console_) console_palette_ = terminal::linux_console_palette();
-  write(console_palette_);
+  write(screen_settings());
+}
+
+std::string TerminalDisplay::screen_settings() const {
+  std::string out = console_palette_;
+  // Where the terminal offers it, every key is reported, Shift, Ctrl and Alt alone among them.
+  if (keyboard_enhancement_) out += terminal::sequences::push_key_reports;
+  return out;
 }
 
 void TerminalDisplay::write(const std::string& bytes) {
@@ -62,7 +70,7 @@ void TerminalDisplay::write(const std::string& bytes) {
 void TerminalDisplay::draw(platform::Cycles now) {
   if (!frame_) return;
   std::string bytes;
-  if (enter_pending_) bytes = terminal::sequences::enter_alternate_screen + console_palette_;
+  if (enter_pending_) bytes = terminal::sequences::enter_alternate_screen + screen_settings();
   enter_pending_ = false;
   if (const platform::TextFrame* text = std::get_if<platform::TextFrame>(&*frame_)) {
     blink_visible_ = devices::raster::blink_visible_at(now);
@@ -98,6 +106,8 @@ std::string TerminalDisplay::leave_sequence() const {
   std::string out = frame_ && std::holds_alternative<platform::GraphicsFrame>(*frame_)
                         ? picture_.leave_sequence()
                         : renderer_.leave_sequence();
+  // The keys go back to the terminal's own ways on the screen they were changed on.
+  if (keyboard_enhancement_) out += terminal::sequences::pop_key_reports;
   out += terminal::sequences::leave_alternate_screen;
   if (linux_console_) out += terminal::linux_console_palette_reset;
   return out;

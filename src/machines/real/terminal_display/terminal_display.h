@@ -50,6 +50,9 @@ class TerminalDisplay : public console::Display {
   // Takes the signals' news; true when the picture must be drawn again.
   bool take_events();
   std::string leave_sequence() const;
+  // What is set each time the alternate screen is entered: the Linux console's colours, the
+  // keyboard's enhancement.
+  std::string screen_settings() const;
 
   terminal::TerminalSession& session_;
   terminal::TerminalRenderer renderer_;
@@ -61,6 +64,7 @@ class TerminalDisplay : public console::Display {
   bool dropped_ = false;        // a frame was lost to a terminal that took no bytes
   std::string parting_text_;    // the kept lines, as they are written after the run
   bool linux_console_ = false;
+  bool keyboard_enhancement_ = false;  // the kitty keyboard protocol's, asked for
   bool read_on_terminal_ = false;
   std::vector<platform::Cycles> repaints_;  // when the screen is drawn afresh, soonest last
   std::string console_palette_;             // what sets the Linux console's colours, when it is one

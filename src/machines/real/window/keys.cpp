@@ -54,20 +54,27 @@ std::vector<console::KeyEvent> WindowKeyReader::key_down(const SDL_Keysym& key) 
     events.push_back(console::KeyEvent::break_key());
     awaiting_ = Awaiting::no_text;
   } else if (std::optional<std::uint8_t> code = control_key_character(key.sym)) {
-    events.push_back(alt ? console::KeyEvent::no_character() : console::KeyEvent::typing(*code));
+    events.push_back(alt ? console::KeyEvent::extended() : console::KeyEvent::typing(*code));
     awaiting_ = Awaiting::no_text;
   } else if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
     events.push_back(console::KeyEvent::typing(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
     awaiting_ = Awaiting::no_text;
   } else if (types_text(key.sym)) {
-    if (ctrl || alt) {
+    if (alt) {
+      // Alt with a key makes an extended code on the PC.
+      events.push_back(console::KeyEvent::extended());
+      awaiting_ = Awaiting::no_text;
+    } else if (ctrl) {
       events.push_back(console::KeyEvent::no_character());
       awaiting_ = Awaiting::no_text;
     } else {
-      awaiting_ = Awaiting::text;
+      awaiting_ = listed(keypad_text_keys, key.sym) ? Awaiting::keypad_text : Awaiting::text;
     }
+  } else if (listed(extended_keys, key.sym)) {
+    events.push_back(console::KeyEvent::extended());
+    awaiting_ = Awaiting::nothing;
   } else {
-    // Modifiers, locks, function keys, arrows and the like.
+    // Modifiers, locks and the keys the PC has no code for.
     events.push_back(console::KeyEvent::no_character());
     awaiting_ = Awaiting::nothing;
   }
@@ -82,7 +89,7 @@ std::vector<console::KeyEvent> WindowKeyReader::text_input(std::string_view text
   // typed characters only: one press for each, in the code page or without a character.
   std::vector<console::KeyEvent> events = text_decoder_.feed(text, std::chrono::milliseconds(0));
   std::vector<console::KeyEvent> cut_short =
-      text_decoder_.expire(console::KeyDecoder::sequence_time_out);
+      text_decoder_.expire(console::KeyDecoder::longest_time_out);
   events.insert(events.end(), cut_short.begin(), cut_short.end());
   return events;
 }
@@ -91,6 +98,8 @@ std::vector<console::KeyEvent> WindowKeyReader::events_taken() {
   const Awaiting awaited = awaiting_;
   awaiting_ = Awaiting::nothing;
   if (awaited == Awaiting::text) return {console::KeyEvent::no_character()};
+  // A keypad key that typed nothing (Num Lock off) is the arrow or the like it stands for.
+  if (awaited == Awaiting::keypad_text) return {console::KeyEvent::extended()};
   return {};
 }
 

@@ -1,8 +1,9 @@
 // Keys typed into the window, as the PC's keyboard makes them: characters as typed, in code page
 // 437 where it has them; Enter 13, Backspace 8, Escape 27, Tab 9; Ctrl with a letter its control
-// character (Ctrl+A 1 ... Ctrl+Z 26); Shift, Ctrl, Alt, the lock keys and every other key that
-// makes no character as presses all the same; Ctrl+Break (Ctrl+Pause, or Ctrl+Scroll Lock) and
-// Ctrl+C as the Break key. Alt with a key makes no character, as on the PC.
+// character (Ctrl+A 1 ... Ctrl+Z 26); an extended code for the arrows, Home, End, Page Up and
+// Down, Insert, Delete, the function keys and Alt with a key, as on the PC; Shift, Ctrl, Alt, the
+// lock keys and every other key that makes nothing as presses all the same; Ctrl+Break
+// (Ctrl+Pause, or Ctrl+Scroll Lock) and Ctrl+C as the Break key.
 //
 // The window reports a key going down and, separately, the text it typed (which also comes from
 // input methods, with no key of its own). A key that types text is counted when its text comes;
@@ -35,7 +36,8 @@ class WindowKeyReader {
   // What the text that may follow the last key down belongs to.
   enum class Awaiting {
     nothing,
-    text,     // the key's own character
+    text,         // the key's own character
+    keypad_text,  // the keypad's digit or sign, when Num Lock is on
     no_text,  // a key already counted, whose text (an Alt or Ctrl combination) makes no character
   };
 

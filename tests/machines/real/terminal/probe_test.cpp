@@ -127,33 +127,23 @@ TEST(PictureProbe, KeysTypedAmongTheAnswersComeThroughInOrder) {
       {"Escape pressed before an answer", {"\x1b", kitty_ok}, {console::KeyEvent::typing(27)}},
       {"an arrow key inside the first round",
        {"\x1b[A" + attributes_with_sixel},
-       {console::KeyEvent::no_character()}},
-      // Alt+_ begins what looks like a graphics string; letters that are no answer are keys.
-      {"Alt+_ then letters",
-       {"\x1b_hi"},
-       {console::KeyEvent::no_character(), console::KeyEvent::typing('h'),
-        console::KeyEvent::typing('i')}},
-      {"Alt+_ then G as the probe ends",
-       {"\x1b_G"},
-       {console::KeyEvent::no_character(), console::KeyEvent::typing('G')}},
-      {"Alt+_ then G and Escape as the probe ends",
+       {console::KeyEvent::extended()}},
+      // A string that is no answer the probe knows is an answer all the same, never keys: the
+      // bytes of an Alt combination come one keystroke apart, not in one go.
+      {"a string that is no graphics answer", {"\x1b_hi"}, {}},
+      {"a graphics string cut off as the probe ends", {"\x1b_G"}, {}},
+      {"a graphics string then Escape as the probe ends",
        {"\x1b_Gx\x1b"},
-       {console::KeyEvent::no_character(), console::KeyEvent::typing('G'),
-        console::KeyEvent::typing('x'), console::KeyEvent::typing(27)}},
+       {console::KeyEvent::typing(27)}},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(hear(test.chunks).keys, test.keys) << test.name;
   }
 }
 
-TEST(PictureProbe, AGraphicsStringTooLongForAnAnswerIsGivenBackAsKeys) {
-  std::string typed = "\x1b_G";
-  typed += std::string(80, 'x');
-  const Heard heard = hear({typed});
-  ASSERT_EQ(heard.keys.size(), 82u);
-  EXPECT_EQ(heard.keys.front(), console::KeyEvent::no_character());
-  EXPECT_EQ(heard.keys[1], console::KeyEvent::typing('G'));
-  EXPECT_EQ(heard.keys.back(), console::KeyEvent::typing('x'));
+TEST(PictureProbe, AGraphicsStringTooLongForAnAnswerIsNoKeysEither) {
+  const Heard heard = hear({"\x1b_Gi=1;" + std::string(80, 'x') + "\x1b\\" + "k"});
+  EXPECT_EQ(heard.keys, std::vector<console::KeyEvent>{console::KeyEvent::typing('k')});
   EXPECT_FALSE(heard.listener.kitty());
 }
 
@@ -366,7 +356,8 @@ TEST(PictureProbe, TheColourQuestionGoesBeforeTheDeviceAttributesWhereAsked) {
   TerminalEnvironment few_colours;
   few_colours.asks_colour_table = true;
   EXPECT_EQ(first_probe_questions({}), first_probe_query);
-  EXPECT_EQ(first_probe_questions(few_colours), "\x1b[?2026$p\x1b[>q\x1b]4;255;?\x1b\\\x1b[c");
+  EXPECT_EQ(first_probe_questions(few_colours),
+            "\x1b[?2026$p\x1b[>q\x1b[?u\x1b]4;255;?\x1b\\\x1b[c");
 }
 
 }  // namespace

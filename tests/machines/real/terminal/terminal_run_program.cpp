@@ -15,7 +15,8 @@
 //                 its process group.
 //   program TEXT  the real machine on the terminal, showing TEXT on row 3 of a blue screen. It
 //                 reports "program PID" on fd 3. The keys: k keeps "*Break*" for after the run,
-//                 q ends the run, a aborts, r shows the screen again with row 4 "again".
+//                 q ends the run, a aborts, r shows the screen again with row 4 "again"; a press
+//                 that leaves no key in the buffer shows "pressed N" there, N the presses so far.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -100,7 +101,7 @@ int wrapper(const char* self, const char* text) {
   end_as(status);
 }
 
-platform::TextFrame screen_with(const std::string& text, bool again) {
+platform::TextFrame screen_with(const std::string& text, const std::string& row_4 = "") {
   platform::TextFrame frame;
   frame.cells.assign(platform::TextFrame::rows * 80, platform::TextCell{' ', 0x1F});
   frame.border = 3;
@@ -110,7 +111,7 @@ platform::TextFrame screen_with(const std::string& text, bool again) {
     }
   };
   print(3, text);
-  if (again) print(4, "again");
+  print(4, row_4);
   return frame;
 }
 
@@ -120,9 +121,16 @@ int program(const std::string& text) {
   options.tick_source = std::make_unique<machines::real::audio::TimerTickSource>();
   options.settings.display = machines::real::coordinator::DisplayChoice::terminal;
   machines::real::coordinator::RealMachine machine(std::move(options));
-  machine.present(screen_with(text, false));
+  machine.present(screen_with(text));
+  std::uint64_t presses = 0;
   for (;;) {
     machine.wait(platform::no_deadline);
+    // A press that leaves nothing in the buffer (Shift by itself, say) says so.
+    const std::uint64_t pressed = machine.keyboard().press_count();
+    if (pressed != presses && !machine.keyboard().has_key()) {
+      machine.present(screen_with(text, "pressed " + std::to_string(pressed)));
+    }
+    presses = pressed;
     while (machine.keyboard().has_key()) {
       switch (machine.keyboard().read_key().value_or(0)) {
         case 'k':
@@ -134,7 +142,7 @@ int program(const std::string& text) {
         case 'a':
           std::abort();
         case 'r':
-          machine.present(screen_with(text, true));
+          machine.present(screen_with(text, "again"));
           break;
         default:
           break;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal_model.h"
@@ -198,9 +199,21 @@ class TerminalRun {
       if (poll(&watched, 1, 20) <= 0) continue;
       char bytes[4096];
       const ssize_t count = read(master_, bytes, sizeof bytes);
-      if (count > 0) model_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+      if (count <= 0) continue;
+      const std::string_view read_bytes(bytes, static_cast<std::size_t>(count));
+      model_.feed(read_bytes);
+      seen_ += read_bytes;
+      // The terminal answers the questions the program asks at start, as it is told to.
+      if (!answers_.empty() && seen_.find("\x1b[c") != std::string::npos) {
+        type(std::exchange(answers_, {}));
+      }
     }
   }
+
+  // What the terminal answers the first round of questions with, when it answers at all.
+  void answer_with(std::string answers) { answers_ = std::move(answers); }
+  // Everything the terminal has been sent and shown so far.
+  const std::string& seen() const { return seen_; }
 
   bool shows(std::string_view text) const {
     if (!model_.alternate_screen()) return false;
@@ -279,6 +292,8 @@ class TerminalRun {
   pid_t wrapper_ = -1;
   pid_t program_ = -1;
   TerminalModel model_{rows, columns};
+  std::string answers_;
+  std::string seen_;
   std::vector<testing::ModelCell> screen_before_;
   termios modes_before_{};
 };
@@ -440,6 +455,47 @@ TEST(TerminalGivenBack, CtrlZTypedWhileTheTerminalIsAskedStopsTheJob) {
   run.type("q");
   EXPECT_EQ(run.next_report(), "exited 0");
   run.expect_given_back({});
+}
+
+TEST(TerminalGivenBack, AKeyboardThatReportsEveryKeyIsAskedToAndGivenBackAsItWas) {
+  TerminalRun run;
+  run.open();
+  // A terminal that offers the kitty keyboard protocol says its flags.
+  run.answer_with("\x1b[?0u\x1b[?62;22c");
+  run.start();
+  // Asked for on the alternate screen, after it is entered.
+  const std::string& seen = run.seen();
+  const std::size_t enter = seen.find("\x1b[?1049h");
+  const std::size_t push = seen.find("\x1b[>25u");
+  ASSERT_NE(push, std::string::npos) << "the keyboard's enhancement was not asked for";
+  EXPECT_LT(enter, push);
+  // Shift by itself is a press now, and a letter as the protocol sends it is the letter.
+  run.type("\x1b[57441;2u");
+  EXPECT_TRUE(run.show_until([&] { return run.shows("pressed 1"); }));
+  run.type("\x1b[113;;113u");
+  EXPECT_EQ(run.next_report(), "exited 0");
+  run.expect_given_back({});
+  // Given back before the user's screen comes back, on the screen it was asked on.
+  const std::size_t pop = run.seen().rfind("\x1b[<u");
+  ASSERT_NE(pop, std::string::npos) << "the keyboard was not given back";
+  EXPECT_LT(pop, run.seen().rfind("\x1b[?1049l"));
+}
+
+TEST(TerminalGivenBack, AStopGivesTheKeyboardBackTooAndTheRunAsksAgain) {
+  TerminalRun run;
+  run.open();
+  run.answer_with("\x1b[?0u\x1b[?62;22c");
+  run.start();
+  run.type("\x1b[122;5u");  // Ctrl+Z as the protocol sends it
+  EXPECT_EQ(run.next_report(), "stopped");
+  run.expect_given_back({});
+  const std::size_t stopped_at = run.seen().size();
+  EXPECT_NE(run.seen().rfind("\x1b[<u"), std::string::npos);
+  run.send_command("fg\n");
+  EXPECT_TRUE(run.show_until([&] { return run.shows("the program's screen"); }));
+  EXPECT_NE(run.seen().find("\x1b[>25u", stopped_at), std::string::npos);
+  run.type("\x1b[113;;113u");
+  EXPECT_EQ(run.next_report(), "exited 0");
 }
 
 }  // namespace
