@@ -1,47 +1,60 @@
 #!/usr/bin/env node
-// The processor time the web page costs, measured in Debian's Chromium: the renderer process
-// that runs the program and the page, and the audio service that runs the worklet, each as a
-// share of one core over ten seconds, while a carol plays and while the program waits (at the
-// DATE command's prompt, with its cursor blinking, and at "Hit any key" after a break), and once
-// the run is over. `make web` first; the site is build-web/site.
+// The processor time the web page costs, every process of the browser counted, side by side in
+// the same run with the native program in its window: each as a share of one core, over the
+// same SECONDS, while a carol plays (20 December at 10:00, whose carol lasts most of a minute)
+// and while the program waits for a typed line (the DATE command's prompt of a clock never set,
+// its cursor blinking). Both sound through one private PulseAudio with a null sink, whose own
+// time is shown apart; the window is on a private Xvfb display, whose time is shown apart too.
+// `make web` first (the site is build-web/site) and the native build (build/greeting).
 //
-//     node bench/web/page_cpu.mjs [SECONDS]
+//     node bench/web/page_cpu.mjs [SECONDS] [ENGINE...]     (20 seconds; chromium by default)
+//
+// Goals: the browser at most 1.5 % of a core during a carol and 0.3 % while it waits.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
-import {openBrowser, openPage} from '../../tests/machines/web/browser.mjs';
+import {serveBuiltSite} from '../../tests/machines/web/browser.mjs';
+import {engines, startDisplay, startSoundServer} from '../../tests/machines/web/engines.mjs';
 
-const seconds = Number(process.argv[2] || 10);
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const seconds = Number(process.argv[2] || 20);
+const engineNames = process.argv.slice(3).length ? process.argv.slice(3) : ['chromium'];
+const native = process.env.GREETING_NATIVE || path.join(source, 'build/greeting');
 const ticksPerSecond = 100;  // the kernel's clock ticks, as /proc counts processor time
+const settleSeconds = 3;     // after a start, before the measurement
 
-// The processes of the browser whose command line says they are of `type`, by their own ids.
-function processesOf(browserId, type) {
-  const found = [];
+function pause(milliseconds) {
+  return new Promise((done) => setTimeout(done, milliseconds));
+}
+
+// Every process whose line of parents reaches `root`, and `root` itself.
+function processTree(root) {
+  const parents = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const commandLine = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (commandLine.includes(type) && isDescendant(Number(entry), parent, browserId)) {
-        found.push(Number(entry));
-      }
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch {
-      // The process ended meanwhile.
+      // Ended meanwhile.
     }
   }
-  return found;
-}
-
-function isDescendant(id, parent, ancestor) {
-  for (let step = 0; step < 8 && parent > 1; ++step) {
-    if (parent === ancestor || id === ancestor) return true;
-    const stat = fs.readFileSync(`/proc/${parent}/stat`, 'utf8');
-    parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  const tree = [];
+  for (const id of parents.keys()) {
+    for (let at = id, steps = 0; at > 1 && steps < 32; at = parents.get(at) ?? 0, ++steps) {
+      if (at === root) {
+        tree.push(id);
+        break;
+      }
+    }
   }
-  return parent === ancestor;
+  return tree;
 }
 
-function processorTicks(ids) {
+// The processor time of the processes, all their threads, in the kernel's ticks.
+function ticksOf(ids) {
   let total = 0;
   for (const id of ids) {
     try {
@@ -49,56 +62,111 @@ function processorTicks(ids) {
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       total += Number(fields[11]) + Number(fields[12]);  // utime and stime
     } catch {
-      // The process ended meanwhile.
+      // Ended meanwhile: its time is lost to the figure, which is then a little low.
     }
   }
   return total;
 }
 
-// The share of one core each kind of process took over the next `seconds`.
-async function measure(browserId) {
-  const kinds = {renderer: '--type=renderer', audio: 'audio.mojom.AudioService'};
-  const ids = Object.fromEntries(
-      Object.entries(kinds).map(([name, type]) => [name, processesOf(browserId, type)]));
-  const before = Object.fromEntries(Object.entries(ids).map(([name, list]) => [name, processorTicks(list)]));
-  const start = performance.now();
-  await new Promise((done) => setTimeout(done, seconds * 1000));
-  const elapsed = (performance.now() - start) / 1000;
-  const shares = {};
-  for (const [name, list] of Object.entries(ids)) {
-    shares[name] = (100 * (processorTicks(list) - before[name])) / ticksPerSecond / elapsed;
+// What a process is, for GREETING_BENCH_DETAIL: its name, and the kind a browser gives it.
+function kindOf(id) {
+  try {
+    const line = fs.readFileSync(`/proc/${id}/cmdline`, 'utf8').split(/[\0 ]/);
+    const type = line.find((part) => part.startsWith('--type=') || part.startsWith('--utility-sub-type='));
+    const sub = line.find((part) => part.startsWith('--utility-sub-type='));
+    return fs.readFileSync(`/proc/${id}/comm`, 'utf8').trim() + (sub || type ? ' ' + (sub || type).split('=')[1] : '');
+  } catch {
+    return String(id);
   }
-  return shares;
+}
+
+// The share of one core each group of processes took over the next `seconds`; the groups are
+// looked up anew at the start, so that the processes a browser starts late are counted.
+async function measure(groups) {
+  const ids = Object.fromEntries(Object.entries(groups).map(([name, find]) => [name, find()]));
+  const before = Object.fromEntries(Object.entries(ids).map(([name, list]) => [name, ticksOf(list)]));
+  before.each = Object.fromEntries((ids.browser || []).map((id) => [id, ticksOf([id])]));
+  const start = performance.now();
+  await pause(seconds * 1000);
+  const elapsed = (performance.now() - start) / 1000;
+  if (process.env.GREETING_BENCH_DETAIL) {
+    for (const id of ids.browser) {
+      const share = (100 * (ticksOf([id]) - (before.each?.[id] ?? 0))) / ticksPerSecond / elapsed;
+      console.log(`    ${kindOf(id).padEnd(40)} ${share.toFixed(2)} %`);
+    }
+  }
+  return Object.fromEntries(Object.entries(ids).map(([name, list]) => [
+    name, {share: (100 * (ticksOf(list) - before[name])) / ticksPerSecond / elapsed, count: list.length},
+  ]));
 }
 
 function report(what, shares) {
-  console.log(`${what.padEnd(44)} renderer ${shares.renderer.toFixed(1).padStart(5)} %` +
-              `   audio service ${shares.audio.toFixed(1).padStart(5)} %`);
+  const parts = Object.entries(shares).map(
+      ([name, {share, count}]) => `${name} ${share.toFixed(2).padStart(5)} % (${count})`);
+  console.log(`${what.padEnd(30)} ${parts.join('   ')}`);
 }
 
-const browser = await openBrowser();
-const browserId = browser.browser.process().pid;
-try {
-  // One page at a time, so that the renderer measured is this page's alone.
-  let page = await openPage(browser.browser, browser.url('?date=12-20-2026&time=10:00'));
-  await page.mouse.click(400, 300);
-  await new Promise((done) => setTimeout(done, 2000));
-  report('a carol playing (20 December)', await measure(browserId));
-  await page.keyboard.down('Control');
-  await page.keyboard.press('c');
-  await page.keyboard.up('Control');
-  await new Promise((done) => setTimeout(done, 2000));
-  report('waiting at "Hit any key" after a break', await measure(browserId));
-  await page.keyboard.press('x');
-  await page.waitForFunction(() => window.greetingPage.state === 'ended');
-  report('the run over, the last screen kept', await measure(browserId));
-  await page.close();
+// The native program in its window on `display`, sounding through `sound`.
+function startNative(display, sound, args) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'greeting-bench-native-'));
+  const child = spawn(native, ['--display', 'window', ...args], {
+    env: {
+      ...process.env, DISPLAY: display, PULSE_SERVER: sound.server, SDL_AUDIODRIVER: 'pulseaudio',
+      HOME: home, XDG_RUNTIME_DIR: home,
+    },
+    stdio: 'ignore',
+  });
+  return {
+    pid: child.pid,
+    close() {
+      child.kill('SIGTERM');
+      fs.rmSync(home, {recursive: true, force: true});
+    },
+  };
+}
 
-  page = await openPage(browser.browser, browser.url('?date=01-01-1980&time=10:00'));
-  await page.mouse.click(400, 300);
-  await new Promise((done) => setTimeout(done, 8000));
-  report('waiting at the DATE prompt, cursor blinking', await measure(browserId));
-  await page.close();
+const runs = [
+  {what: 'a carol playing', query: '?date=12-20-2026&time=10:00', args: ['--date', '12-20-2026', '--time', '10:00']},
+  {what: 'waiting at the DATE prompt', query: '?date=01-01-1980&time=10:00', args: ['--date', '01-01-1980', '--time', '10:00']},
+];
+
+const site = await serveBuiltSite();
+const sound = await startSoundServer();
+const screen = await startDisplay();
+const soundServerPid = Number(fs.readdirSync('/proc').find((entry) => {
+  try {
+    return /^\d+$/.test(entry) && fs.readFileSync(`/proc/${entry}/environ`, 'utf8')
+                                      .includes(sound.server.slice('unix:'.length).split('/pulse/')[0]) &&
+           fs.readFileSync(`/proc/${entry}/comm`, 'utf8').trim() === 'pulseaudio';
+  } catch {
+    return false;
+  }
+}));
+console.log(`${seconds} s a figure; load ${os.loadavg().map((load) => load.toFixed(1)).join(' ')}`);
+try {
+  for (const name of engineNames) {
+    const browser = await engines[name].start(sound);
+    try {
+      for (const run of runs) {
+        const tab = await browser.open(site.url(run.query));
+        await tab.waitForFunction(() => window.greetingPage?.state === 'ready', {polling: 50, timeout: 30000});
+        const window = startNative(screen.display, sound, run.args);
+        await tab.click(400, 300);
+        await pause(settleSeconds * 1000);
+        report(`${name}: ${run.what}`, await measure({
+          browser: () => processTree(browser.rootPid),
+          window: () => [window.pid],
+          'sound server': () => (soundServerPid ? [soundServerPid] : []),
+        }));
+        window.close();
+        await tab.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  }
 } finally {
-  await browser.close();
+  await screen.close();
+  await sound.close();
+  site.close();
 }

@@ -1,5 +1,5 @@
-# The web page in build-web/site/: emscripten's greeting.js and greeting.wasm, and the page's own
-# files beside them, ready for any static web server.
+# The web page in build-web/site/: emscripten's greeting.js and greeting.wasm, the audio worklet's
+# speaker.wasm, and the page's own files beside them, ready for any static web server.
 set(GREETING_SITE ${CMAKE_BINARY_DIR}/site)
 
 add_executable(greeting_web greeting_web.cpp)
@@ -32,4 +32,4 @@ foreach(file ${page_files})
     VERBATIM)
   list(APPEND copied_page_files ${GREETING_SITE}/${name})
 endforeach()
-add_custom_target(site ALL DEPENDS greeting_web ${copied_page_files})
+add_custom_target(site ALL DEPENDS greeting_web speaker_module ${copied_page_files})

@@ -16,8 +16,8 @@ void greeting_page_sleep(double until_seconds);
 int greeting_page_take_key(char* key, int key_size, char* code, int code_size);
 void greeting_page_show_image(const std::uint8_t* rgba, int width, int height, int red, int green,
                               int blue);
-int greeting_page_sample_rate();
-void greeting_page_play(double first_sample, const float* samples, int count, int then_silent);
+void greeting_page_speak(const double* changes, int count, double known_until, int then_unchanged,
+                         double page_now);
 void greeting_page_local_time(int* fields);
 void greeting_page_show_text(const char* rows, const char* new_rows, const char* description);
 void greeting_page_want_line(int wanted, const char* prompt);
@@ -69,14 +69,16 @@ void BrowserPage::show_image(const devices::raster::Image& image, platform::Rgb 
                            border.blue);
 }
 
-int BrowserPage::sample_rate_hz() const {
-  return greeting_page_sample_rate();
-}
-
-void BrowserPage::play(std::int64_t first_sample, std::span<const float> samples,
-                       bool then_silent) {
-  greeting_page_play(static_cast<double>(first_sample), samples.data(),
-                     static_cast<int>(samples.size()), then_silent ? 1 : 0);
+void BrowserPage::speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,
+                        bool then_unchanged, platform::Cycles page_now) {
+  std::vector<double> numbers(changes.size() * numbers_per_change);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    write_change(changes[i], std::span<double, numbers_per_change>(
+                                 numbers.data() + i * numbers_per_change, numbers_per_change));
+  }
+  greeting_page_speak(numbers.data(), static_cast<int>(changes.size()),
+                      static_cast<double>(known_until), then_unchanged ? 1 : 0,
+                      static_cast<double>(page_now));
 }
 
 namespace {

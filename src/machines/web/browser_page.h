@@ -14,8 +14,8 @@ class BrowserPage : public Page {
   void sleep_until(platform::Cycles until) override;
   std::optional<PageKey> take_key() override;
   void show_image(const devices::raster::Image& image, platform::Rgb border) override;
-  int sample_rate_hz() const override;
-  void play(std::int64_t first_sample, std::span<const float> samples, bool then_silent) override;
+  void speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,
+             bool then_unchanged, platform::Cycles page_now) override;
   void show_text(const ScreenText& text) override;
   void want_line(const std::optional<std::string>& prompt) override;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/raster/image.h"
+#include "machines/web/speaker_change.h"
 #include "platform/frames.h"
 #include "platform/machine.h"
 
@@ -59,13 +60,15 @@ class Page {
   // nullopt, no longer: a page on a device without a keyboard brings one up meanwhile.
   virtual void want_line(const std::optional<std::string>& prompt) = 0;
 
-  // The sound: samples at `sample_rate_hz()`, the first being sample `first_sample` of the
-  // machine's time line (sample m is the instant m / rate seconds after the start). Pieces come
-  // in order. `then_silent` says that nothing follows until the next piece starts afresh, so the
-  // gap after it is silence rather than samples arriving late.
-  virtual int sample_rate_hz() const = 0;
-  virtual void play(std::int64_t first_sample, std::span<const float> samples,
-                    bool then_silent) = 0;
+  // The speaker's changes since the last call, in cycle order, for the page's sound to make
+  // from them: the page plays what the machine's own synthesiser makes of them, so it sounds
+  // sample for sample what the simulator records. Every change before `known_until` has been
+  // given, so the sound up to there may be made; with `then_unchanged` none follows until a later
+  // call, and the sound may be played on as it is (a tone held, or its dying away). `page_now` is
+  // the page's time when the changes were made, which the first change after a silence is heard
+  // that much after.
+  virtual void speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,
+                     bool then_unchanged, platform::Cycles page_now) = 0;
 };
 
 }  // namespace machines::web

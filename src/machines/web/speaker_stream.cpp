@@ -26,6 +26,11 @@ void SpeakerStream::render_to(platform::Cycles cycle) {
   if (!synth_.settled()) make_samples_to(cycle);
 }
 
+void SpeakerStream::render_ahead(std::int64_t samples) {
+  if (synth_.settled()) return;
+  make_samples_to(synth_.clock().cycles_needed_for(synth_.samples_rendered() + samples));
+}
+
 void SpeakerStream::prepare_change(platform::Cycles at) {
   if (synth_.settled()) {
     starting_ = true;

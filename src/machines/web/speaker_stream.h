@@ -37,6 +37,9 @@ class SpeakerStream {
 
   // Makes every sample that no change at `cycle` or later can touch any more.
   void render_to(platform::Cycles cycle);
+  // Makes the next `samples` samples (fewer, if the sound dies away on the way), the speaker
+  // staying as it is: for a sound played on while no change is known to be coming.
+  void render_ahead(std::int64_t samples);
 
   // Whether the speaker is off and its sound has died away.
   bool settled() const { return synth_.settled(); }

@@ -15,19 +15,17 @@ WebMachine::WebMachine(Page& page, WebMachineOptions options)
       options_(options),
       clock_(options.start),
       display_(page, options.picture_description),
-      stream_(page.sample_rate_hz()),
       sound_lead_(options.sound_lead) {}
 
 void WebMachine::sound(platform::ToneKind, std::uint16_t, std::uint16_t divisor) {
-  stream_.set_divisor(now_, divisor);
+  changes_.push_back({now_, SpeakerChange::Kind::divisor, divisor});
 }
 
 void WebMachine::speaker(platform::SpeakerEvent event) {
-  if (event == platform::SpeakerEvent::start) {
-    stream_.switch_on(now_);
-  } else {
-    stream_.switch_off(now_);
-  }
+  changes_.push_back({now_,
+                      event == platform::SpeakerEvent::start ? SpeakerChange::Kind::switch_on
+                                                             : SpeakerChange::Kind::switch_off,
+                      0});
 }
 
 bool WebMachine::take_keys() {
@@ -57,17 +55,15 @@ std::optional<platform::WaitEnd> WebMachine::run_time_to(platform::Cycles reach,
   return std::nullopt;
 }
 
-void WebMachine::hand_on_sound(bool last) {
-  stream_.render_to(now_);
-  std::vector<SpeakerStream::Piece> pieces = stream_.take_pieces();
-  if (last && !pieces.empty()) pieces.back().then_silent = true;
-  for (const SpeakerStream::Piece& piece : pieces) {
-    page_.play(piece.first_sample, piece.samples, piece.then_silent);
-  }
-  if (!pieces.empty()) {
-    sound_flowing_ = !pieces.back().then_silent;
-    sound_handed_until_ = now_;
-  }
+void WebMachine::hand_on_sound(platform::Cycles page_now) {
+  const bool then_unchanged = !sound_active();
+  // The page was told already that the speaker stays as it is.
+  if (changes_.empty() && then_unchanged && !sound_flowing_) return;
+  page_.speak(changes_, now_, then_unchanged, page_now);
+  sounded_ = true;
+  changes_.clear();
+  sound_flowing_ = !then_unchanged;
+  sound_handed_until_ = now_;
 }
 
 platform::Cycles WebMachine::wake_time(platform::Cycles deadline, platform::Cycles page_now) const {
@@ -77,9 +73,11 @@ platform::Cycles WebMachine::wake_time(platform::Cycles deadline, platform::Cycl
 }
 
 void WebMachine::grow_lead_after_stall(platform::Cycles page_now) {
-  if (sound_flowing_ && page_now + options_.sound_batch / 2 >= sound_handed_until_) {
+  if (handed_before_sleep_ != platform::no_deadline &&
+      page_now + options_.audio_read_ahead >= handed_before_sleep_) {
     sound_lead_ = std::min(2 * sound_lead_, options_.longest_sound_lead);
   }
+  handed_before_sleep_ = platform::no_deadline;
 }
 
 void WebMachine::follow_line_wanted() {
@@ -112,8 +110,11 @@ platform::WaitEnd WebMachine::wait_for_event(platform::Cycles deadline) {
     } else {
       end = run_time_to(page_now + lead(), deadline);
     }
-    hand_on_sound();
+    // The changes go to the page when the program gives the browser its turn, a few times a
+    // second while the music plays.
     if (end) return *end;
+    hand_on_sound(page_now);
+    handed_before_sleep_ = sound_flowing_ ? sound_handed_until_ : platform::no_deadline;
     page_.sleep_until(wake_time(deadline, page_now));
   }
 }
@@ -122,19 +123,15 @@ void WebMachine::finish() {
   present_pending();
   follow_line_wanted();
   tick_handler_ = nullptr;
-  const platform::Cycles ring_out = now_ + options_.last_sound;
+  // The last sound plays on as the speaker stands; the page is done once it has been heard and
+  // has rung a little, and the last picture is shown.
+  const platform::Cycles done_at = now_ + (sounded_ ? options_.last_sound : 0);
   for (;;) {
     const platform::Cycles page_now = page_.elapsed();
     display_.update(page_now);
-    const bool sound_done = stream_.settled() || now_ >= ring_out;
-    if (!sound_done) {
-      now_ = std::clamp(page_now + lead(), now_, ring_out);
-      hand_on_sound(now_ >= ring_out);
-    }
-    if (sound_done && display_.caught_up() && page_now >= now_) break;
-    // The last sound made, the page waits for it to be heard.
-    const platform::Cycles sound_due = sound_done ? now_ : next_sound_due();
-    page_.sleep_until(std::min(sound_due, display_.next_update(page_now)));
+    hand_on_sound(page_now);
+    if (display_.caught_up() && page_now >= done_at) break;
+    page_.sleep_until(std::min(done_at, display_.next_update(page_now)));
   }
   display_.hold_still();
 }

@@ -19,7 +19,7 @@
 
 #include "machines/web/page.h"
 #include "machines/web/page_display.h"
-#include "machines/web/speaker_stream.h"
+#include "machines/web/speaker_change.h"
 #include "platform/counted_clock.h"
 #include "platform/machine.h"
 
@@ -27,12 +27,16 @@ namespace machines::web {
 
 struct WebMachineOptions {
   platform::LocalTime start;  // the clock's reading at the start
-  // How far ahead of the page's clock the program runs while sound is made: the sound the page
+  // How far ahead of the page's clock the program runs while the music plays: the sound the page
   // holds in hand, more than a busy page ever keeps the program waiting for its turn.
-  platform::Cycles sound_lead = platform::cycles_per_second * 150 / 1000;
-  // How much sound is made at a time while it plays: the program wakes this often.
-  platform::Cycles sound_batch = platform::cycles_per_second * 20 / 1000;
-  // After the run, how long its last sound is let ring before the page is left alone.
+  platform::Cycles sound_lead = platform::cycles_per_second * 250 / 1000;
+  // How much of the music is run at a time while it plays: the program wakes this often, and
+  // hands the page the speaker's changes made meanwhile.
+  platform::Cycles sound_batch = platform::cycles_per_second * 100 / 1000;
+  // How far ahead of the page's clock the browser's audio thread takes the sound: the page has
+  // all but run dry when its clock comes this near the end of the changes it holds.
+  platform::Cycles audio_read_ahead = platform::cycles_per_second * 40 / 1000;
+  // After the run, how long its last sound is let ring before the page is said to be done.
   platform::Cycles last_sound = platform::cycles_per_second * 200 / 1000;
   // A page kept from its turn for longer than the lead runs dry; the lead then grows, doubling
   // each time, up to this.
@@ -92,9 +96,12 @@ class WebMachine : public platform::Machine {
   platform::WaitEnd wait_for_event(platform::Cycles deadline) override;
 
  private:
-  bool sound_active() const { return tick_handler_ != nullptr || !stream_.settled(); }
+  // While the music plays the page's sound needs the changes ahead of its clock; otherwise it
+  // plays on as the speaker stands.
+  bool sound_active() const { return tick_handler_ != nullptr; }
   platform::Cycles lead() const { return sound_active() ? sound_lead_ : 0; }
-  // The sound in hand ran out while the page was busy: more is kept in hand from now on.
+  // The sound in hand ran out, or nearly, while the page was busy: more is kept in hand from
+  // now on.
   void grow_lead_after_stall(platform::Cycles page_now);
   // Tells the page when the program starts or stops waiting for a typed line.
   void follow_line_wanted();
@@ -103,8 +110,8 @@ class WebMachine : public platform::Machine {
   // Moves the program's time on towards `reach`, running every tick on the way; stops early at
   // the deadline or at a tick that asks for the waiter, and says which.
   std::optional<platform::WaitEnd> run_time_to(platform::Cycles reach, platform::Cycles deadline);
-  // Hands the page the sound made up to now; `last` when no more follows.
-  void hand_on_sound(bool last = false);
+  // Hands the page the speaker's changes made up to now.
+  void hand_on_sound(platform::Cycles page_now);
   // When the page's clock has played `sound_batch` of the sound in hand, and more is due.
   platform::Cycles next_sound_due() const { return now_ - sound_lead_ + options_.sound_batch; }
   // When the page's clock next calls for the program: more sound due, the deadline, or a change
@@ -118,11 +125,16 @@ class WebMachine : public platform::Machine {
   platform::TickHandler tick_handler_;
   platform::KeyboardBuffer keyboard_;
   PageDisplay display_;
-  SpeakerStream stream_;
+  std::vector<SpeakerChange> changes_;  // not yet handed on
   platform::Cycles sound_lead_;
-  // The sound handed on last runs to this cycle, and more is to follow it.
+  // The changes handed on last reach to this cycle, and more are to follow them.
   platform::Cycles sound_handed_until_ = 0;
   bool sound_flowing_ = false;
+  bool sounded_ = false;  // the page was given the speaker's changes in this run
+  // Where the changes in the page's hand reached when the program last gave the browser its
+  // turn with the music playing (no_deadline otherwise): the page had run dry if its clock came
+  // near there before the program woke.
+  platform::Cycles handed_before_sleep_ = platform::no_deadline;
   bool line_wanted_ = false;
 };
 

@@ -77,7 +77,7 @@ export async function startSoundServer() {
 }
 
 // An Xvfb display of its own, numbered by the server itself; resolves to {display, close}.
-function startDisplay() {
+export function startDisplay() {
   return new Promise((resolve, reject) => {
     const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                         {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
@@ -131,7 +131,7 @@ function puppeteerTab(page, problems) {
   };
 }
 
-async function launchChromium() {
+async function launchChromium(soundServer) {
   const executablePath = process.env.GREETING_CHROMIUM || findProgram(['chromium', 'chromium-browser']);
   if (!executablePath) throw new Error('no chromium on PATH: scripts/setup web installs it');
   const profile = privateFolder('chromium');
@@ -141,7 +141,10 @@ async function launchChromium() {
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath, headless: true, args, userDataDir: profile});
+  const browser = await puppeteer.launch({
+    executablePath, headless: true, args, userDataDir: profile,
+    env: {...process.env, PULSE_SERVER: soundServer.server},
+  });
   return {browser, profile};
 }
 
@@ -175,6 +178,8 @@ function puppeteerEngine(name, launch) {
       const {browser, profile} = await launch(soundServer);
       return {
         browser,
+        // The process the browser's others descend from.
+        rootPid: browser.process().pid,
         async open(url, {viewport = {width: 800, height: 620}} = {}) {
           const page = await browser.newPage();
           const problems = [];
@@ -292,6 +297,7 @@ const webkit = {
     const base = 'http://127.0.0.1:' + port;
     const tabs = [];
     return {
+      rootPid: driver.pid,
       async open(url, {viewport = {width: 800, height: 620}} = {}) {
         // Each session is a browser of its own.
         const created = await webDriverCall(base, 'POST', '/session', {capabilities: {alwaysMatch: {

@@ -1,7 +1,8 @@
 // A page for the web machine's tests: a clock of its own that moves only when the machine
 // sleeps (and, to stand for a busy page, by more than it asked for when told to), keys typed at
-// given moments, and a record of every image shown and every piece of sound handed on, each with
-// the page's time it came at.
+// given moments, and a record of every image shown and every batch of the speaker's changes
+// handed on, each with the page's time it came at; heard() plays the changes as the page's audio
+// thread does, block by block on the page's clock.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "machines/web/page.h"
+#include "machines/web/speaker_playback.h"
 
 namespace machines::web::testing {
 
@@ -22,11 +24,12 @@ class FakePage : public Page {
     devices::raster::Image image;
     platform::Rgb border;
   };
-  struct Played {
+  struct Spoken {
     platform::Cycles at;
-    std::int64_t first_sample;
-    std::vector<float> samples;
-    bool then_silent;
+    std::vector<SpeakerChange> changes;
+    platform::Cycles known_until;
+    bool then_unchanged;
+    platform::Cycles page_now;
   };
   struct TypedKey {
     platform::Cycles at;
@@ -52,7 +55,7 @@ class FakePage : public Page {
     std::optional<std::string> prompt;
   };
   std::vector<LineWanted> lines_wanted;
-  std::vector<Played> played;
+  std::vector<Spoken> spoken;
   std::vector<PageKey> taken;
 
   platform::Cycles elapsed() override { return now; }
@@ -90,22 +93,52 @@ class FakePage : public Page {
     lines_wanted.push_back({now, prompt});
   }
 
-  int sample_rate_hz() const override { return 48'000; }
-
-  void play(std::int64_t first_sample, std::span<const float> samples, bool then_silent) override {
-    played.push_back({now, first_sample, {samples.begin(), samples.end()}, then_silent});
+  void speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,
+             bool then_unchanged, platform::Cycles page_now) override {
+    spoken.push_back(
+        {now, {changes.begin(), changes.end()}, known_until, then_unchanged, page_now});
   }
 
-  // Every sample handed on, each at its place on the time line from sample 0, silence between.
-  std::vector<float> sound() const {
-    std::vector<float> all;
-    for (const Played& piece : played) {
-      const auto end = static_cast<std::size_t>(piece.first_sample) + piece.samples.size();
-      if (all.size() < end) all.resize(end, 0.0F);
-      std::copy(piece.samples.begin(), piece.samples.end(),
-                all.begin() + static_cast<std::ptrdiff_t>(piece.first_sample));
+  struct Heard {
+    // Every sample played, each at its place on the time line from sample 0, silence between.
+    std::vector<float> sound;
+    // How often the sound ran dry while more was to come: each run of blocks played, wholly or
+    // in part, as silence meanwhile counts once.
+    int dry_spells = 0;
+  };
+
+  // The changes played as the page's audio thread plays them at 48 kHz, a block of 128 frames
+  // at a time, 20 ms ahead of the page's clock as a browser's audio thread works, each batch
+  // arriving when the page's time reached it; for `after` more once the last has come.
+  Heard heard(platform::Cycles after = platform::cycles_per_second * 2) const {
+    constexpr int rate = 48'000;
+    constexpr int block = 128;
+    SpeakerPlayback playback(rate);
+    Heard result;
+    std::vector<float> out(block);
+    std::int64_t frames = 0;
+    bool dry = false;
+    const platform::Cycles ahead = platform::cycles_per_second / 50;
+    auto play_until = [&](platform::Cycles until) {
+      while (frames * platform::cycles_per_second <= (until + ahead) * rate) {
+        const SpeakerPlayback::Filled filled = playback.fill(out);
+        if (filled.late_frames > 0 && !dry) ++result.dry_spells;
+        dry = filled.late_frames > 0;
+        for (const SpeakerPlayback::Part& part : filled.parts) {
+          const auto end = static_cast<std::size_t>(part.first_sample + part.count);
+          if (result.sound.size() < end) result.sound.resize(end, 0.0F);
+          std::copy_n(out.begin() + part.offset, part.count,
+                      result.sound.begin() + static_cast<std::ptrdiff_t>(part.first_sample));
+        }
+        frames += block;
+      }
+    };
+    for (const Spoken& batch : spoken) {
+      play_until(batch.at);
+      playback.give(batch.changes, batch.known_until, batch.then_unchanged, batch.page_now);
     }
-    return all;
+    play_until((spoken.empty() ? 0 : spoken.back().at) + after);
+    return result;
   }
 
   // The machine slept without end and no key will ever come, or kept sleeping to no time.

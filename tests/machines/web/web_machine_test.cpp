@@ -22,11 +22,6 @@ using testing::typed;
 constexpr platform::LocalTime third_of_december{2026, 12, 3, 10, 0, 0, 0};
 const platform::Cycles lead = WebMachineOptions{}.sound_lead;
 
-// The cycle at which a sample of the time line falls.
-double cycle_of_sample(std::int64_t sample) {
-  return static_cast<double>(sample) * platform::cycles_per_second / 48'000;
-}
-
 struct PageRun {
   greeting::RunOutcome outcome;
   platform::LocalTime clock_at_end;
@@ -60,11 +55,16 @@ TEST(WebMachine, AWholeRunSoundsAndShowsWhatTheSimulatorRecords) {
   run_on_page(page, third_of_december);
   const SimulatedRun simulated = run_simulated(third_of_december);
 
-  const std::vector<float> heard = page.sound();
-  ASSERT_GE(heard.size(), simulated.sound.size());
+  const FakePage::Heard heard = page.heard();
+  EXPECT_EQ(heard.dry_spells, 0);
+  ASSERT_GE(heard.sound.size(), simulated.sound.size());
   for (std::size_t i = 0; i < simulated.sound.size(); ++i) {
-    ASSERT_EQ(heard[i], simulated.sound[i]) << "sample " << i;
+    ASSERT_EQ(heard.sound[i], simulated.sound[i]) << "sample " << i;
   }
+  // The program hands the changes on a few times a second while the music plays, not at every
+  // block of sound.
+  const double seconds = static_cast<double>(page.now) / platform::cycles_per_second;
+  EXPECT_LT(static_cast<double>(page.spoken.size()) / seconds, 12.0);
 
   // Each frame appears when the page's clock reaches the moment the program presented it at,
   // which is the simulator's moment for it; the last stays in its shown phase.
@@ -78,31 +78,17 @@ TEST(WebMachine, AWholeRunSoundsAndShowsWhatTheSimulatorRecords) {
   EXPECT_EQ(page.shown.front().border, platform::colour_rgb[3]);
 }
 
-// How often the page, waking late as `lateness` says, ran out of sound that was still to come:
-// each piece must arrive before the sound handed on before it has been played. Never more is in
-// hand than `most_in_hand` and one sample besides.
+// How often the page's sound, waking late as `lateness` says, ran out of the changes it needed.
+// The machine never runs further ahead of the page's clock than `most_in_hand`.
 int times_run_dry(const std::function<platform::Cycles(platform::Cycles)>& lateness,
                   platform::Cycles most_in_hand = lead) {
   FakePage page;
   page.lateness = lateness;
   run_on_page(page, third_of_december);
-  int dry = 0;
-  platform::Cycles dry_at = -1;
-  bool more_to_come = false;
-  double handed_until = 0;
-  for (const FakePage::Played& piece : page.played) {
-    // The pieces handed on at one wake after running dry count once.
-    if (more_to_come && handed_until < static_cast<double>(piece.at) && piece.at != dry_at) {
-      ++dry;
-      dry_at = piece.at;
-    }
-    EXPECT_LE(cycle_of_sample(piece.first_sample + static_cast<std::int64_t>(piece.samples.size())),
-              static_cast<double>(piece.at + most_in_hand) + cycle_of_sample(1));
-    handed_until =
-        cycle_of_sample(piece.first_sample + static_cast<std::int64_t>(piece.samples.size()));
-    more_to_come = !piece.then_silent;
+  for (const FakePage::Spoken& batch : page.spoken) {
+    EXPECT_LE(batch.known_until, batch.at + most_in_hand);
   }
-  return dry;
+  return page.heard().dry_spells;
 }
 
 TEST(WebMachine, APageBusyForLessThanTheLeadLosesNoSound) {
@@ -120,17 +106,17 @@ TEST(WebMachine, APageBusyForLongerThanTheLeadRunsDryOnlyUntilTheLeadHasGrown) {
   const platform::Cycles stall = platform::cycles_per_second * 3 / 10;
   int wakes = 0;
   int stalls = 0;
-  // Every fifth wake comes 300 ms late, twice the lead: without a longer lead, each would leave
-  // the page without sound.
+  // Every fourth wake comes 300 ms late, twice the 150 ms the page holds when the program wakes:
+  // without a longer lead, each would leave the page without sound.
   const auto busy = [&](platform::Cycles) {
-    if (++wakes % 5 != 0) return platform::Cycles{0};
+    if (++wakes % 4 != 0) return platform::Cycles{0};
     ++stalls;
     return stall;
   };
   const int dry = times_run_dry(busy, WebMachineOptions{}.longest_sound_lead);
-  EXPECT_GT(stalls, 10);
-  // The first stall finds 150 ms in hand and the second 300, the lead doubling after each; the
-  // lead of 600 ms outlasts every stall after them.
+  EXPECT_GT(stalls, 8);
+  // The first stall finds 150 ms in hand; the lead doubles after it, to 500 ms, which leaves
+  // 400 ms in hand at a wake and outlasts every stall after it.
   EXPECT_GE(dry, 1);
   EXPECT_LE(dry, 2);
 }
@@ -172,7 +158,7 @@ TEST(WebMachine, WithoutSoundTheProgramKeepsThePagesTime) {
   FakePage page;
   const PageRun run = run_on_page(page, {2026, 12, 2, 10, 0, 0, 0});
   EXPECT_EQ(run.outcome.end.kind, host::RunEnd::Kind::normal);
-  EXPECT_TRUE(page.played.empty());
+  EXPECT_TRUE(page.spoken.empty());
   EXPECT_EQ(page.now, 0);
 }
 

@@ -8,6 +8,7 @@
   'use strict';
 
   const wantedSampleRate = 48000;
+  const cyclesPerSecond = 1193180;  // the machine's time: the PC timer's input clock
   // How long the sound may take to start before the page says that it is starting, and before
   // it gives up and keeps the music's time in silence.
   const startingSoundNoticeMs = 300;
@@ -276,11 +277,18 @@
 
   async function openSound() {
     if (!context) throw new Error('this browser has no audio worklets');
-    await context.audioWorklet.addModule('speaker-worklet.js');
+    const [module] = await Promise.all([
+      fetch('speaker.wasm').then((answer) => {
+        if (!answer.ok) throw new Error('speaker.wasm: ' + answer.status);
+        return answer.arrayBuffer();
+      }),
+      context.audioWorklet.addModule('speaker-worklet.js'),
+    ]);
     const node = new AudioWorkletNode(context, 'speaker', {
       numberOfInputs: 0,
       numberOfOutputs: 1,
       outputChannelCount: [1],
+      processorOptions: {module},
     });
     node.port.onmessage = (event) => {
       if (event.data.silent) {
@@ -297,13 +305,13 @@
 
   // Between sounds the audio rests, so that a page waiting in silence costs the processor
   // nothing; the clock goes on by the page's own meanwhile.
-  let piecesSent = 0;
-  let piecesAtSilence = -1;
+  let batchesSent = 0;
+  let batchesAtSilence = -1;
   function soundAtRest() {
-    piecesAtSilence = piecesSent;
+    batchesAtSilence = batchesSent;
     // Only if no sound has been sent since the silence began.
     setTimeout(() => {
-      if (sound && piecesAtSilence === piecesSent && sound.context.state === 'running') {
+      if (sound && batchesAtSilence === batchesSent && sound.context.state === 'running') {
         sound.context.suspend();
       }
     }, 100);
@@ -379,14 +387,15 @@
     sampleRate() {
       return sound ? sound.context.sampleRate : wantedSampleRate;
     },
-    play(first, samples, thenSilent) {
+    // The speaker's changes (three numbers each), for the worklet to make the sound of.
+    speak(changes, knownUntil, thenUnchanged, pageNow) {
       showedSomething = true;
       if (!sound) return;
-      ++piecesSent;
+      ++batchesSent;
       if (sound.context.state === 'suspended') sound.context.resume();
-      const copy = new Float32Array(samples);
-      clock.soundEnd = thenSilent ? Infinity : (first + copy.length) / sound.context.sampleRate;
-      sound.node.port.postMessage({first, samples: copy, thenSilent}, [copy.buffer]);
+      const copy = new Float64Array(changes);
+      clock.soundEnd = thenUnchanged ? Infinity : knownUntil / cyclesPerSecond;
+      sound.node.port.postMessage({changes: copy, knownUntil, thenUnchanged, pageNow}, [copy.buffer]);
     },
   };
 
@@ -416,6 +425,8 @@
       say(problemLine, 'No sound on this device: the music keeps its time in silence.');
     }
     clock.restart();
+    // Until the program sounds, the audio rests.
+    soundAtRest();
     state = 'running';
     showedSomething = false;
     stopButton.hidden = false;

@@ -27,13 +27,10 @@ mergeInto(LibraryManager.library, {
                              [red, green, blue]);
   },
 
-  greeting_page_sample_rate: function () {
-    return Module['page'].sampleRate();
-  },
-
-  greeting_page_play: function (first, samples, count, thenSilent) {
-    var start = samples >> 2;
-    Module['page'].play(first, HEAPF32.subarray(start, start + count), thenSilent !== 0);
+  greeting_page_speak: function (changes, count, knownUntil, thenUnchanged, pageNow) {
+    var start = changes >> 3;
+    Module['page'].speak(HEAPF64.subarray(start, start + 3 * count), knownUntil, thenUnchanged !== 0,
+                         pageNow);
   },
 
   greeting_page_show_text: function (rows, newRows, description) {

@@ -1,28 +1,47 @@
-// The speaker's samples on their way to the loudspeaker: the program hands them over in pieces,
-// which this processor plays one after the other on the audio thread. The program keeps it
-// supplied well ahead; should the supply run out before a piece that said more follows, the
-// frames played as silence meanwhile are counted as late. A piece marked `thenSilent` is
-// followed by silence on purpose, which is no lateness.
+// The speaker's sound on the audio thread: the program sends the speaker's changes a few times a
+// second, each batch with how far its time has gone, and the machine's own synthesiser, compiled
+// to a small WebAssembly module of its own (speaker.wasm, worklet_speaker.cpp), makes the samples
+// from them block by block as they are played. The frames it has to play as silence while more
+// sound is still to come are counted as late.
 //
-// When it has played a piece followed by silence and nothing more has come, it says so, and the
-// page lets the audio rest until the next sound. For the page's tests it can also keep a copy of
-// everything it played, each part with its place on the program's time line.
+// When the sound has ended and nothing follows, it says so, and the page lets the audio rest
+// until the next sound. For the page's tests it can also keep a copy of everything it played,
+// each part with its place on the program's time line.
+const numbersPerChange = 3;
+const numbersPerPart = 3;
+const fellSilentFlag = 1 << 30;
+
 class SpeakerProcessor extends AudioWorkletProcessor {
-  constructor() {
+  constructor(options) {
     super();
-    this.pieces = [];
-    this.offset = 0;        // samples of the first piece already played
-    this.moreComing = false;
-    this.playing = false;   // since the last silence
+    const imports = {
+      // When the module's memory grows, the views of it are made anew.
+      env: {emscripten_notify_memory_growth: () => {
+        this.block = null;
+      }},
+      wasi_snapshot_preview1: {
+        proc_exit: () => {
+          throw new Error('the speaker\'s module failed one of its checks');
+        },
+      },
+    };
+    const module = new WebAssembly.Module(options.processorOptions.module);
+    this.exports = new WebAssembly.Instance(module, imports).exports;
+    this.exports._initialize();
+    this.speaker = this.exports.speaker_start(sampleRate);
+    this.block = null;  // the block's samples in the module's memory, made anew if it grows
     this.lateFrames = 0;
     this.recording = null;  // [{first, samples}] while a copy is kept
     this.port.onmessage = (event) => this.receive(event.data);
   }
 
   receive(message) {
-    if (message.samples) {
-      this.pieces.push(message);
-      this.playing = true;
+    if (message.changes) {
+      const count = message.changes.length / numbersPerChange;
+      const room = this.exports.speaker_change_room(this.speaker, count);
+      new Float64Array(this.exports.memory.buffer, room, message.changes.length).set(message.changes);
+      this.exports.speaker_give(this.speaker, count, message.knownUntil, message.thenUnchanged ? 1 : 0,
+                                message.pageNow);
     } else if (message.record) {
       this.recording = [];
       this.lateFrames = 0;
@@ -34,30 +53,22 @@ class SpeakerProcessor extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
-    let filled = 0;
-    while (filled < out.length && this.pieces.length > 0) {
-      const piece = this.pieces[0];
-      const count = Math.min(out.length - filled, piece.samples.length - this.offset);
-      const part = piece.samples.subarray(this.offset, this.offset + count);
-      out.set(part, filled);
-      if (this.recording) this.recording.push({first: piece.first + this.offset, samples: part.slice()});
-      filled += count;
-      this.offset += count;
-      if (this.offset === piece.samples.length) {
-        this.moreComing = !piece.thenSilent;
-        this.pieces.shift();
-        this.offset = 0;
+    const result = this.exports.speaker_fill(this.speaker, out.length);
+    if (!this.block || this.block.length !== out.length) {
+      this.block = new Float32Array(this.exports.memory.buffer, this.exports.speaker_block(this.speaker),
+                                    out.length);
+    }
+    out.set(this.block);
+    this.lateFrames += result & (fellSilentFlag - 1);
+    if (this.recording) {
+      const count = this.exports.speaker_part_count(this.speaker);
+      const parts = new Float64Array(this.exports.memory.buffer, this.exports.speaker_parts(this.speaker),
+                                     count * numbersPerPart);
+      for (let i = 0; i < parts.length; i += numbersPerPart) {
+        this.recording.push({first: parts[i + 2], samples: out.slice(parts[i], parts[i] + parts[i + 1])});
       }
     }
-    if (filled < out.length) {
-      out.fill(0, filled);
-      if (this.moreComing) {
-        this.lateFrames += out.length - filled;
-      } else if (this.playing) {
-        this.playing = false;
-        this.port.postMessage({silent: true});
-      }
-    }
+    if (result & fellSilentFlag) this.port.postMessage({silent: true});
     return true;
   }
 }
