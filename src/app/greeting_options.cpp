@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_line_text.h"
+
 #include "dos_shell/clock_entry.h"
 #include "greeting/carol_texts.h"
 
@@ -38,12 +40,9 @@ bool set_time(const std::string& text, platform::LocalTime& clock) {
   return true;
 }
 
-// One line for standard error: CLI11 sometimes says more on further lines.
-std::string one_line(std::string text) {
+// The message without the line end CLI11 may close it with.
+std::string without_line_end(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  for (char& character : text) {
-    if (character == '\n') character = ' ';
-  }
   return text;
 }
 
@@ -73,6 +72,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
       cli.add_flag("--mute", options.mute, "no sound; the music keeps its exact time");
   cli.add_option("--volume", volume, "the loudness in percent (0 is --mute)")
       ->type_name("0-100")
+      ->transform(quiet(decimal_number()))
       ->check(quiet(CLI::Range(0, 100)))
       ->excludes(mute_option);
   CLI::Option* list_option =
@@ -80,6 +80,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   CLI::Option* carol_option =
       cli.add_option("--carol", carol, "play carol N (1 to 15) under its title")
           ->type_name("N")
+          ->transform(quiet(decimal_number()))
           ->check(quiet(CLI::Range(1, 15)))
           ->excludes(list_option);
   cli.add_option("--display", display, "where the screen is shown")
@@ -97,7 +98,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
     result.answer = std::string(version.what()) + "\n";
     return result;
   } catch (const CLI::ParseError& error) {
-    result.error = one_line(error.what());
+    result.error = printable_line(without_line_end(error.what()));
     return result;
   }
 
@@ -110,11 +111,13 @@ CommandLine read_command_line(int argc, const char* const* argv, const platform:
   if (date || time) {
     platform::LocalTime start = now;
     if (date && !set_start_date(*date, start)) {
-      result.error = "--date wants MM-DD or MM-DD-YYYY, a day from 1980 to 2099: " + *date;
+      result.error =
+          printable_line("--date wants MM-DD or MM-DD-YYYY, a day from 1980 to 2099: " + *date);
       return result;
     }
     if (time && !set_time(*time, start)) {
-      result.error = "--time wants HH:MM or HH:MM:SS on the 24-hour clock: " + *time;
+      result.error =
+          printable_line("--time wants HH:MM or HH:MM:SS on the 24-hour clock: " + *time);
       return result;
     }
     options.clock_at_start = start;

@@ -26,7 +26,7 @@ struct GreetingOptions {
 
 // What the command line comes to: the run to make, or a text to print on standard output and
 // end with exit code 0 (--help, --version, --list), or one line naming what is wrong, for
-// standard error and exit code 2.
+// standard error and exit code 2, with the control characters of what it quotes escaped.
 struct CommandLine {
   std::optional<GreetingOptions> options;
   std::string answer;

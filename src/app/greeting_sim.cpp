@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line_text.h"
 #include "app/sim_options.h"
 #include "app/sim_outputs.h"
 #include "app/simulation.h"
@@ -22,7 +23,7 @@ bool standard_output_written() {
 int simulate_and_write(const app::SimOptions& options) {
   app::Simulation simulation = app::simulate(options);
   if (std::optional<std::string> write_error = app::write_outputs(options, simulation)) {
-    std::fprintf(stderr, "greeting-sim: %s\n", write_error->c_str());
+    std::fprintf(stderr, "greeting-sim: %s\n", app::printable_line(*write_error).c_str());
     return 2;
   }
   std::fputs((app::summary_line(simulation) + "\n").c_str(), stdout);
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   // The help and the version fail as greeting's do when they cannot be written.
   if (exit_now) return standard_output_written() ? 0 : 1;
   if (!options) {
-    std::fprintf(stderr, "greeting-sim: %s\n", error.c_str());
+    std::fprintf(stderr, "greeting-sim: %s\n", app::printable_line(error).c_str());
     return 2;
   }
   // A failure beneath the program's own, a broken rule among them, as the greeting reports it:
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   try {
     return simulate_and_write(*options);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "greeting-sim: %s\n", failure.what());
+    std::fprintf(stderr, "greeting-sim: %s\n", app::printable_line(failure.what()).c_str());
     return 255;
   }
 }

@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_line_text.h"
+
 #include "app/clock_texts.h"
 #include "app/sim_ops.h"
 #include "app/sim_outputs.h"
@@ -128,9 +130,11 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
         ->check(CLI::IsMember({"vga", "ega", "mcga", "cga", "mono"}))
         ->option_text("vga|ega|mcga|cga|mono");
     command->add_option("--text-width", config.text_mode.width, "the text mode's width at start")
+        ->transform(decimal_number())
         ->check(CLI::IsMember({40, 80}))
         ->option_text("80|40");
     command->add_option("--cursor-row", config.text_mode.cursor_row, "the cursor's row at start")
+        ->transform(decimal_number())
         ->check(CLI::Range(1, 25))
         ->option_text("1-25");
     command->add_option("--env", environment, "an environment entry; repeatable")
@@ -155,11 +159,13 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string& 
     command
         ->add_option("--video-scale", options.video_scale,
                      "the video's whole step: 672 x 504 pixels a step, 2 if not given")
+        ->transform(decimal_number())
         ->check(CLI::Range(1, 6))
         ->option_text("1-6");
     command
         ->add_option("--video-fps", options.video_frames_per_second,
                      "the video's frames a second, 30 if not given")
+        ->transform(decimal_number())
         ->check(CLI::Range(1, 60))
         ->option_text("1-60");
     command->add_option("--max-seconds", max_seconds, "give up after this many virtual seconds")

@@ -169,5 +169,40 @@ TEST(GreetingOptions, ABadOptionOrValueIsRefusedInOneLineThatNamesIt) {
   }
 }
 
+TEST(GreetingOptions, NumbersAreDecimalLeadingZerosAndAll) {
+  EXPECT_EQ(options_of({"--carol", "010"}).carol, 10);
+  EXPECT_EQ(options_of({"--carol", "08"}).carol, 8);
+  EXPECT_EQ(options_of({"--volume", "016"}).volume_percent, 16);
+  EXPECT_EQ(options_of({"--volume", "000"}).volume_percent, 0);
+  for (const char* number : {"0x0F", "0x10", "+5", " 5", "5 ", ""}) {
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(read({"--carol", number}).options.has_value());
+  }
+  // Read as octal, 0101 would be 65: as decimal it is more than 100.
+  EXPECT_NE(read({"--volume", "0101"}).error.find("101"), std::string::npos);
+}
+
+TEST(GreetingOptions, AValueQuotedBackHasItsControlCharactersEscaped) {
+  const struct {
+    std::vector<std::string> words;
+    std::string quoted;
+  } cases[] = {
+      {{"--time", "12:-5\n+)"}, "12:-5\\x0A+)"},
+      {{"--date", "1\x1b[31mred"}, "1\\x1B[31mred"},
+      {{"--display", "tv\r\x07"}, "tv\\x0D\\x07"},
+      {{"--bogus\x9b"
+        "2J"},
+       "--bogus\\x9B2J"},
+  };
+  for (const auto& [words, quoted] : cases) {
+    SCOPED_TRACE(quoted);
+    const std::string error = read(words).error;
+    EXPECT_NE(error.find(quoted), std::string::npos) << error;
+    for (char byte : error) {
+      EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) << error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app

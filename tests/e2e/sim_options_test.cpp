@@ -77,6 +77,18 @@ TEST(SimOptions, RefusesWhatCannotBeRun) {
   }
 }
 
+TEST(SimOptions, NumbersAreDecimalLeadingZerosAndAll) {
+  std::string error;
+  const auto options =
+      parse_arguments({"run", "--cursor-row", "010", "--text-width", "040"}, error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->config.text_mode.cursor_row, 10);
+  EXPECT_EQ(options->config.text_mode.width, 40);
+  for (const char* number : {"0x10", "+5", "012a"}) {
+    EXPECT_FALSE(parse_arguments({"run", "--cursor-row", number}, error).has_value()) << number;
+  }
+}
+
 TEST(SimOptions, OptionsBeforeTheOpsTakeOneValueEach) {
   std::string error;
   auto options = parse_arguments({"ops", "--keys", "1:x", "--env", "A=1", "print_text hi",
