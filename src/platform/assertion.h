@@ -18,16 +18,10 @@ class AssertionFailure : public std::logic_error {
 };
 
 // "assertion failed: what must hold (src/music/tone_queue.cpp:9)": the rule in words and where it
-// is checked, the file named from the source tree's top so the text reads the same wherever the
-// tree was built.
+// is checked. The build names every file from the source tree's top, so the text reads the same
+// wherever the tree was built.
 inline std::string assertion_text(std::string_view what_must_hold, std::string_view file,
                                   unsigned line) {
-  for (std::string_view top : {"/src/", "/tests/"}) {
-    if (const std::size_t at = file.rfind(top); at != std::string_view::npos) {
-      file.remove_prefix(at + 1);
-      break;
-    }
-  }
   return "assertion failed: " + std::string(what_must_hold) + " (" + std::string(file) + ":" +
          std::to_string(line) + ")";
 }

@@ -24,6 +24,11 @@ TEST(Assertion, AFailedCheckThrowsItsRuleAndWhereItStands) {
   }
 }
 
+TEST(Assertion, TheBuildNamesEveryFileFromTheTreesTopWhereverTheTreeIs) {
+  // Not as the folder holding the checkout names it (~/src/greeting/tests/..., say).
+  EXPECT_EQ(std::string(__FILE__), "tests/platform/assertion_test.cpp");
+}
+
 TEST(Assertion, AConditionThatHoldsIsEvaluatedOnceAndPasses) {
   int evaluated = 0;
   EXPECT_NO_THROW(GREETING_ASSERT(++evaluated == 1, "evaluated once"));
