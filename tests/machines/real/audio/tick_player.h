@@ -18,14 +18,14 @@
 
 namespace machines::real::testing {
 
-// Waits, from the test's thread, for the handler to say it is done.
+// Waits, from the test's thread, for the handler to say it is done. The handler tells it while
+// it holds the lock, so that once the wait is over nothing of the handler's is still inside it
+// and it may go, though the tick thread runs on.
 class Done {
  public:
   void signal() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    done_ = true;
     changed_.notify_all();
   }
   bool wait() {

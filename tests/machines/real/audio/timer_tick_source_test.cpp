@@ -25,7 +25,8 @@ constexpr auto patience = 10s;
 // A pause that spans many ticks, to give a tick that should not come the chance to.
 constexpr auto many_ticks = 30ms;
 
-// Counts wake-ups from the tick thread and lets the test wait for them.
+// Counts wake-ups from the tick thread and lets the test wait for them. It outlives the tick
+// source that wakes it: each test makes it first.
 class Waker {
  public:
   void wake() {
@@ -51,8 +52,8 @@ class Waker {
 };
 
 TEST(TimerTickSource, HandlerStopsTheTicksFromInside) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<int> ticks = 0;
   source.start(
       [&] {
@@ -71,8 +72,8 @@ TEST(TimerTickSource, HandlerStopsTheTicksFromInside) {
 }
 
 TEST(TimerTickSource, WakesOnlyWhenTheHandlerAsks) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<int> ticks = 0;
   source.start([&] { return ++ticks % 10 == 0; }, [&] { waker.wake(); });
   ASSERT_TRUE(waker.wait_for(3));
@@ -83,8 +84,8 @@ TEST(TimerTickSource, WakesOnlyWhenTheHandlerAsks) {
 }
 
 TEST(TimerTickSource, HeldTickDoesNotRun) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<int> ticks = 0;
   source.start([&] { return ++ticks >= 5; }, [&] { waker.wake(); });
   ASSERT_TRUE(waker.wait_for(1));
@@ -98,8 +99,8 @@ TEST(TimerTickSource, HeldTickDoesNotRun) {
 }
 
 TEST(TimerTickSource, StopUnderHoldEndsTheTicksAndStartBeginsThemAfresh) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<int> first_ticks = 0;
   std::atomic<int> second_ticks = 0;
   source.hold();
@@ -135,8 +136,8 @@ TEST(TimerTickSource, EndsCleanlyWhileTicking) {
 }
 
 TEST(TimerTickSource, TickThreadLeavesSignalsToTheProgram) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<bool> blocked = false;
   source.start(
       [&] {
@@ -153,8 +154,8 @@ TEST(TimerTickSource, TickThreadLeavesSignalsToTheProgram) {
 }
 
 TEST(TimerTickSource, AFaultOnTheTickThreadReachesTheFaultHandler) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<bool> reach = false;
   source.start(
       [&] {
@@ -170,8 +171,8 @@ TEST(TimerTickSource, AFaultOnTheTickThreadReachesTheFaultHandler) {
 // The ticks a handler answers are quiet run late, one after another, just before the tick after
 // them: no tick is lost or run twice, and none runs before its time.
 TEST(TimerTickSource, QuietTicksRunTogetherJustBeforeTheTickAfterThem) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::vector<std::chrono::steady_clock::time_point> calls;
   const auto started = std::chrono::steady_clock::now();
   source.start(
@@ -193,8 +194,8 @@ TEST(TimerTickSource, QuietTicksRunTogetherJustBeforeTheTickAfterThem) {
 
 // A stop during a run of quiet ticks ends the sleep at once: a start then begins on time.
 TEST(TimerTickSource, AStartDuringQuietTicksIsNotKeptWaiting) {
-  TimerTickSource source;
   Waker waker;
+  TimerTickSource source;
   std::atomic<int> first_calls = 0;
   source.start(
       [&]() -> platform::TickAnswer {
