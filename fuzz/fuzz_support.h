@@ -42,6 +42,23 @@ inline std::vector<std::string> pieces_of(const std::uint8_t* data, std::size_t 
   return pieces;
 }
 
+// A command line from the input: the program's name, then the input's words, cut at its zero
+// bytes as argv is, `most` of them at the most.
+inline std::vector<std::string> command_line_of(const std::uint8_t* data, std::size_t size,
+                                                const char* program, std::size_t most) {
+  std::vector<std::string> words{program};
+  std::string word;
+  for (std::size_t index = 0; index <= size; ++index) {
+    if (index == size || data[index] == 0) {
+      if (words.size() <= most) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(static_cast<char>(data[index]));
+    }
+  }
+  return words;
+}
+
 // The first eight bytes of a piece, zero-padded, as a double: every value a variable could hold,
 // not-a-number and the infinities among them.
 inline double raw_double(std::string_view piece) {
