@@ -182,6 +182,11 @@ TEST(GreetingOnATerminal, AClosedStandardOutputIsNoWayOntoTheScreen) {
 }
 
 TEST(GreetingOnATerminal, TooFewDescriptorsEndTheStartWithAReason) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' runtime opens descriptors of its own and cannot report without them, so with
+  // four to seven the run fails inside it before the program's own message.
+  GTEST_SKIP() << "needs descriptors the sanitizers' runtime takes";
+#endif
   for (int limit = 4; limit <= 7; ++limit) {
     SCOPED_TRACE(limit);
     const Outcome outcome = run_on_terminal("ulimit -n " + std::to_string(limit) +
