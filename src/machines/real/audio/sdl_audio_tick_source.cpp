@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,13 +34,6 @@ void prepare_library() {
   // the same hint.
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   give_stream_hints();
-}
-
-// Sleeps on the monotonic clock through the system call itself, as the clock is read.
-void sleep_for(std::int64_t nanoseconds) {
-  timespec pause{static_cast<time_t>(nanoseconds / nanoseconds_per_second),
-                 static_cast<long>(nanoseconds % nanoseconds_per_second)};
-  ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
 }
 
 }  // namespace
@@ -164,6 +156,8 @@ void SdlAudioTickSource::detach() {
   detached_ = true;
   owning_ = false;
   running_ = false;
+  // A callback waiting for real time goes on at once.
+  pace_waiting_.notify_all();
 }
 
 void SdlAudioTickSource::take_over(const TakeOver& ticks) {
@@ -288,10 +282,9 @@ bool SdlAudioTickSource::keep_pace(std::unique_lock<TickLock>& hold, std::int64_
   }
   const PaceVerdict verdict = pace_.judge(now, event_cycle_);
   if (verdict.action == PaceAction::wait) {
-    // Without the tick lock, which the program may want meanwhile.
-    hold.unlock();
-    sleep_for(verdict.wait_nanoseconds);
-    hold.lock();
+    // Without the tick lock, which the program may want meanwhile; a detach ends the wait.
+    pace_waiting_.wait_for(hold, std::chrono::nanoseconds(verdict.wait_nanoseconds),
+                           [this] { return detached_; });
     now = monotonic_nanoseconds();
     last_call_.store(now);
     return !detached_;

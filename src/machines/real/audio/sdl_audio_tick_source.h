@@ -143,6 +143,7 @@ class SdlAudioTickSource : public TickSource {
   bool owning_ = true;  // runs the ticks: on its own from the start, attached between take-overs
   bool paced_ = false;  // the pace has its anchor
   DevicePace pace_;
+  std::condition_variable_any pace_waiting_;
   bool running_ = false;
   std::shared_ptr<const Ticking> ticking_;
   platform::Cycles next_tick_cycle_ = platform::fast_tick_cycles;
