@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +12,6 @@ namespace sound_servers {
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& environment, const std::string& log,
                            bool output_pipe) {
-  std::vector<char*> args;
-  for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
-  env.push_back(nullptr);
-
   int pipe_ends[2] = {-1, -1};
   if (output_pipe && ::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -32,12 +24,41 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   } else {
     ::posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   }
-  const int failed = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data());
+  spawn(argv, environment, actions, nullptr);
   ::posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) pid_ = -1;
   if (output_pipe) {
     ::close(pipe_ends[1]);
     output_ = pipe_ends[0];
+  }
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment, const OnTerminal& on) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  // Opened after the new session begins, the terminal becomes the session's own.
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, on.terminal.c_str(), O_RDWR, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  spawn(argv, environment, actions, &attributes);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+}
+
+void ChildProcess::spawn(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment,
+                         posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes) {
+  std::vector<char*> args;
+  for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+  env.push_back(nullptr);
+  if (::posix_spawnp(&pid_, args[0], &actions, attributes, args.data(), env.data()) != 0) {
+    pid_ = -1;
   }
 }
 

@@ -2,6 +2,7 @@
 // file, and torn down by its own pid however the test ends.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -18,6 +19,13 @@ class ChildProcess {
   // standard output comes to output() instead.
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& log, bool output_pipe = false);
+  // Starts `argv` in a session of its own on the terminal `terminal` (a pseudo-terminal's
+  // other end), its controlling terminal, standard input and both outputs.
+  struct OnTerminal {
+    std::string terminal;
+  };
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const OnTerminal& on);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -34,6 +42,8 @@ class ChildProcess {
 
  private:
   void end_with(int signal);
+  void spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+             posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes);
 
   pid_t pid_ = -1;
   int output_ = -1;

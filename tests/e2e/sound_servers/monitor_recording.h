@@ -1,6 +1,6 @@
 // What reached a server's null sink, recorded from its monitor with parec as it arrives: the
-// samples, mono, and when each stretch of them came, so that a sample's instant on the monotonic
-// clock is known to within the recorder's own latency.
+// samples of its first channel, and when each stretch of them came, so that a sample's instant on
+// the monotonic clock is known to within the recorder's own latency.
 #pragma once
 
 #include <cstdint>
