@@ -15,7 +15,7 @@ double greeting_page_elapsed_seconds();
 void greeting_page_sleep(double until_seconds);
 int greeting_page_take_key(char* key, int key_size, char* code, int code_size);
 void greeting_page_show_image(const std::uint8_t* rgba, int width, int height, int red, int green,
-                              int blue);
+                              int blue, const int* changed);
 void greeting_page_speak(const double* changes, int count, double known_until, int then_unchanged,
                          double page_now);
 void greeting_page_local_time(int* fields);
@@ -64,9 +64,11 @@ std::optional<PageKey> BrowserPage::take_key() {
   return page_key;
 }
 
-void BrowserPage::show_image(const devices::raster::Image& image, platform::Rgb border) {
+void BrowserPage::show_image(const devices::raster::Image& image, platform::Rgb border,
+                             const ImageArea& changed) {
+  const std::array<int, 4> area = {changed.x, changed.y, changed.width, changed.height};
   greeting_page_show_image(image.rgba.data(), image.width, image.height, border.red, border.green,
-                           border.blue);
+                           border.blue, area.data());
 }
 
 void BrowserPage::speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,

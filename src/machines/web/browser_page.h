@@ -13,7 +13,8 @@ class BrowserPage : public Page {
   platform::Cycles elapsed() override;
   void sleep_until(platform::Cycles until) override;
   std::optional<PageKey> take_key() override;
-  void show_image(const devices::raster::Image& image, platform::Rgb border) override;
+  void show_image(const devices::raster::Image& image, platform::Rgb border,
+                  const ImageArea& changed) override;
   void speak(std::span<const SpeakerChange> changes, platform::Cycles known_until,
              bool then_unchanged, platform::Cycles page_now) override;
   void show_text(const ScreenText& text) override;

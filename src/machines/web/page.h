@@ -28,6 +28,16 @@ struct PageKey {
   friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
+// A rectangle of an image, in its pixels.
+struct ImageArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const ImageArea&, const ImageArea&) = default;
+};
+
 // The screen's text as the page shows it to those who do not see the picture.
 struct ScreenText {
   std::vector<std::string> rows;      // the 25 rows, UTF-8, without trailing blanks
@@ -50,8 +60,11 @@ class Page {
   // The next key typed into the page that the machine has not taken yet.
   virtual std::optional<PageKey> take_key() = 0;
 
-  // Shows an image of the rasterizer on the canvas, with the page around it in `border`.
-  virtual void show_image(const devices::raster::Image& image, platform::Rgb border) = 0;
+  // Shows an image of the rasterizer on the canvas, with the page around it in `border`. Only
+  // `changed` differs from the image shown before (the whole image the first time, or when its
+  // size changes), and only that needs drawing anew.
+  virtual void show_image(const devices::raster::Image& image, platform::Rgb border,
+                          const ImageArea& changed) = 0;
 
   // The text of the image shown last, as it changes (never for a blink alone).
   virtual void show_text(const ScreenText& text) = 0;

@@ -1,6 +1,8 @@
 #include "machines/web/page_display.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "devices/raster/blink.h"
 #include "devices/raster/raster.h"
@@ -62,9 +64,41 @@ void PageDisplay::hold_still() {
 
 void PageDisplay::draw(bool blink_visible) {
   blink_visible_ = blink_visible;
-  const devices::raster::Image image = devices::raster::rasterize(*shown_, blink_visible);
+  devices::raster::Image image = devices::raster::rasterize(*shown_, blink_visible);
   // The page around the picture takes the colour its border is drawn in.
-  page_.show_image(image, image.pixel(0, 0));
+  page_.show_image(image, image.pixel(0, 0), changed_area(image));
+  image_shown_ = std::move(image);
+}
+
+ImageArea PageDisplay::changed_area(const devices::raster::Image& image) const {
+  if (image.width != image_shown_.width || image.height != image_shown_.height) {
+    return {0, 0, image.width, image.height};
+  }
+  const auto row_bytes = static_cast<std::size_t>(image.width) * 4;
+  const auto row_of = [&](const devices::raster::Image& of, int y) {
+    return of.rgba.data() + static_cast<std::size_t>(y) * row_bytes;
+  };
+  int top = 0;
+  while (top < image.height &&
+         std::memcmp(row_of(image, top), row_of(image_shown_, top), row_bytes) == 0) {
+    ++top;
+  }
+  if (top == image.height) return {};
+  int bottom = image.height;
+  while (std::memcmp(row_of(image, bottom - 1), row_of(image_shown_, bottom - 1), row_bytes) == 0) {
+    --bottom;
+  }
+  int left = image.width;
+  int right = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (std::memcmp(row_of(image, y) + x * 4, row_of(image_shown_, y) + x * 4, 4) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+      }
+    }
+  }
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace machines::web

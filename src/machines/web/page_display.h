@@ -44,6 +44,8 @@ class PageDisplay {
 
  private:
   void draw(bool blink_visible);
+  // Where `image` differs from the image shown last.
+  ImageArea changed_area(const devices::raster::Image& image) const;
   void hand_on_text();
 
   Page& page_;
@@ -55,6 +57,7 @@ class PageDisplay {
   std::optional<platform::Frame> shown_;
   bool shown_blinks_ = false;
   bool blink_visible_ = true;
+  devices::raster::Image image_shown_;
 };
 
 }  // namespace machines::web

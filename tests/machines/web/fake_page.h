@@ -23,6 +23,7 @@ class FakePage : public Page {
     platform::Cycles at;
     devices::raster::Image image;
     platform::Rgb border;
+    ImageArea changed;
   };
   struct Spoken {
     platform::Cycles at;
@@ -83,8 +84,9 @@ class FakePage : public Page {
     return key;
   }
 
-  void show_image(const devices::raster::Image& image, platform::Rgb border) override {
-    shown.push_back({now, image, border});
+  void show_image(const devices::raster::Image& image, platform::Rgb border,
+                  const ImageArea& changed) override {
+    shown.push_back({now, image, border, changed});
   }
 
   void show_text(const ScreenText& text) override { texts.push_back({now, text}); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devices/raster/blink.h"
 #include "devices/raster/raster.h"
 #include "fake_page.h"
@@ -60,6 +62,29 @@ TEST(PageDisplay, ACursorBlinksAtTheWindowsRateUntilTheRunIsOver) {
   EXPECT_EQ(page.shown[1].image, hidden);
   EXPECT_EQ(page.shown[2].image, visible);
   EXPECT_EQ(page.shown[3].image, hidden);
+  // The first image is new all over; each blink changes the cursor's cell alone, and says so:
+  // the area is where the pixels differ, and nothing differs outside it.
+  EXPECT_EQ(page.shown[0].changed, (ImageArea{0, 0, visible.width, visible.height}));
+  for (std::size_t i = 1; i < page.shown.size(); ++i) {
+    const devices::raster::Image& before = page.shown[i - 1].image;
+    const devices::raster::Image& after = page.shown[i].image;
+    int left = after.width, top = after.height, right = 0, bottom = 0;
+    for (int y = 0; y < after.height; ++y) {
+      for (int x = 0; x < after.width; ++x) {
+        if (before.pixel(x, y) == after.pixel(x, y)) continue;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    EXPECT_EQ(page.shown[i].changed, (ImageArea{left, top, right - left, bottom - top})) << i;
+    // Within the first cell of 8 by 16 pixels, inside the border.
+    EXPECT_GE(left, 16);
+    EXPECT_LE(right, 16 + 8);
+    EXPECT_GE(top, 16);
+    EXPECT_LE(bottom, 16 + 16);
+  }
   // Still: the cursor shown, and no more changes.
   display.hold_still();
   ASSERT_EQ(page.shown.size(), 5u);

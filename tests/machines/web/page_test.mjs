@@ -90,6 +90,25 @@ describe('the page', {concurrency: true}, () => {
          await page.close();
        });
 
+  test('draws a blink of the cursor as if it drew the whole picture anew', async () => {
+    // At a size where the picture is smoothed, not at a whole step.
+    const page = await openPage(browser.browser, browser.url('?date=01-01-1980&time=10:00'),
+                                {width: 901, height: 757});
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => document.activeElement?.id === 'entry');
+    // The prompt's cursor blinks about four times a second: past a few of its blinks.
+    const before = await page.evaluate(() => window.greetingPage.imagePixels());
+    await page.waitForFunction((first) => window.greetingPage.imagePixels() !== first,
+                               {polling: 20, timeout: 5000}, before);
+    await new Promise((done) => setTimeout(done, 700));
+    const [shown, redrawn] = await page.evaluate(() => [window.greetingPage.shownPixels(),
+                                                        window.greetingPage.redrawnPixels()]);
+    assert.deepEqual([shown.width, shown.height], [redrawn.width, redrawn.height]);
+    assert.ok(shown.rgba === redrawn.rgba, 'the canvas differs from the picture drawn anew');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('sounds the samples of the simulator, even when the page is kept busy', async () => {
     const carol = carolHeard(scratch);
     const page = await openPage(browser.browser, browser.url('?date=12-03-2026&time=10:00'));

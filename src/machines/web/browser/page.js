@@ -187,14 +187,30 @@
     if (imageShown) draw();
   }
 
-  function draw() {
+  // Draws the image on the screen canvas, all of it or the part of it in `area` (the image's
+  // pixels): that part is enlarged, and the screen is drawn anew only where it lies, with a pixel
+  // more around it that the smoothing reaches, so that it reads as if all were drawn again.
+  function draw(area = {x: 0, y: 0, width: image.width, height: image.height}) {
+    const factor = box.factor;
     const copying = enlarged.getContext('2d');
     copying.imageSmoothingEnabled = false;
-    copying.drawImage(image, 0, 0, enlarged.width, enlarged.height);
+    copying.drawImage(image, area.x, area.y, area.width, area.height, area.x * factor, area.y * factor,
+                      area.width * factor, area.height * factor);
     const smoothing = screen.getContext('2d');
     smoothing.imageSmoothingEnabled = true;
     smoothing.imageSmoothingQuality = 'low';
+    const across = screen.width / image.width;
+    const down = screen.height / image.height;
+    const left = Math.max(0, Math.floor((area.x - 1) * across));
+    const top = Math.max(0, Math.floor((area.y - 1) * down));
+    const right = Math.min(screen.width, Math.ceil((area.x + area.width + 1) * across));
+    const bottom = Math.min(screen.height, Math.ceil((area.y + area.height + 1) * down));
+    smoothing.save();
+    smoothing.beginPath();
+    smoothing.rect(left, top, right - left, bottom - top);
+    smoothing.clip();
     smoothing.drawImage(enlarged, 0, 0, screen.width, screen.height);
+    smoothing.restore();
   }
 
   // A change of the device pixel ratio (a zoom, a window moved to another screen) changes the
@@ -366,20 +382,30 @@
     takeKey() {
       return keys.shift() || null;
     },
-    showImage(rgba, width, height, border) {
+    // The image, of which only `changed` differs from the one shown before: only that part is
+    // copied and drawn anew, which is all a blink of the cursor asks for.
+    showImage(rgba, width, height, border, changed) {
       const resized = image.width !== width || image.height !== height;
       if (resized) {
         image.width = width;
         image.height = height;
       }
-      image.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height),
-                                          0, 0);
+      const area = resized || !imageShown ? {x: 0, y: 0, width, height} : changed;
+      if (area.width > 0 && area.height > 0) {
+        const part = new Uint8ClampedArray(area.width * area.height * 4);
+        for (let row = 0; row < area.height; ++row) {
+          const from = ((area.y + row) * width + area.x) * 4;
+          part.set(rgba.subarray(from, from + area.width * 4), row * area.width * 4);
+        }
+        image.getContext('2d').putImageData(new ImageData(part, area.width, area.height), area.x, area.y);
+      }
       imageShown = true;
-      document.body.style.backgroundColor = 'rgb(' + border.join(',') + ')';
+      const colour = 'rgb(' + border.join(', ') + ')';
+      if (document.body.style.backgroundColor !== colour) document.body.style.backgroundColor = colour;
       if (resized) {
         layout();
-      } else {
-        draw();
+      } else if (area.width > 0 && area.height > 0) {
+        draw(area);
       }
     },
     showText,
@@ -576,6 +602,25 @@
     shownPixels() {
       const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height);
       return {width: screen.width, height: screen.height, rgba: base64(new Uint8Array(data.data.buffer))};
+    },
+    // What the screen canvas would show were the whole image drawn on it anew, as shownPixels
+    // gives it.
+    redrawnPixels() {
+      const whole = document.createElement('canvas');
+      whole.width = enlarged.width;
+      whole.height = enlarged.height;
+      const copying = whole.getContext('2d');
+      copying.imageSmoothingEnabled = false;
+      copying.drawImage(image, 0, 0, whole.width, whole.height);
+      const drawn = document.createElement('canvas');
+      drawn.width = screen.width;
+      drawn.height = screen.height;
+      const smoothing = drawn.getContext('2d');
+      smoothing.imageSmoothingEnabled = true;
+      smoothing.imageSmoothingQuality = 'low';
+      smoothing.drawImage(whole, 0, 0, drawn.width, drawn.height);
+      const data = smoothing.getImageData(0, 0, drawn.width, drawn.height);
+      return {width: drawn.width, height: drawn.height, rgba: base64(new Uint8Array(data.data.buffer))};
     },
     // From now on the worklet keeps a copy of what it plays.
     startRecording() {

@@ -22,9 +22,10 @@ mergeInto(LibraryManager.library, {
         (taken.altGraph ? 16 : 0);
   },
 
-  greeting_page_show_image: function (rgba, width, height, red, green, blue) {
+  greeting_page_show_image: function (rgba, width, height, red, green, blue, changed) {
+    var area = HEAP32.subarray(changed >> 2, (changed >> 2) + 4);
     Module['page'].showImage(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                             [red, green, blue]);
+                             [red, green, blue], {x: area[0], y: area[1], width: area[2], height: area[3]});
   },
 
   greeting_page_speak: function (changes, count, knownUntil, thenUnchanged, pageNow) {
