@@ -20,9 +20,10 @@ setup-web:
 build: setup
 	@cmake --build $(BUILD)
 
-# The page's build takes the font layout tool from the native build.
+# The page's build takes the font layout tool, the icon drawer and the simulator (which draws
+# the page's preview picture) from the native build.
 web: setup-web
-	@cmake --build $(BUILD) --target font_generator
+	@cmake --build $(BUILD) --target font_generator greeting-icon greeting-sim
 	@[ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DGREETING_WERROR=ON \
 	  -DGREETING_HOST_FONT_GENERATOR=$(abspath $(BUILD))/src/devices/font_generator/font_generator

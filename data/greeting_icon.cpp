@@ -1,10 +1,14 @@
-// greeting-icon DIR: draws the program's icon with the display's own rasterizer, a yellow
-// double note on the blue of the greeting's screen, one 40-column character cell with half a
-// cell of blue around it, and writes it enlarged pixel for pixel as DIR/SIZExSIZE/greeting.png
-// for each of the desktop's usual sizes.
+// greeting-icon DIR [SIZE...]: draws the program's icon with the display's own rasterizer, a
+// yellow double note on the blue of the greeting's screen, one 40-column character cell with
+// half a cell of blue around it, and writes it enlarged pixel for pixel as
+// DIR/SIZExSIZE/greeting.png for each size given, or each of the desktop's usual sizes (the web
+// page asks for the sizes a home screen takes).
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "devices/png/png_file.h"
 #include "devices/raster/raster.h"
@@ -18,7 +22,9 @@ constexpr std::uint8_t yellow_on_blue = 0x1E;
 // icon is twice that, the note's cell in the middle.
 constexpr int cell_pixels = 16;
 constexpr int icon_pixels = 2 * cell_pixels;
-constexpr int sizes[] = {32, 64, 128, 256};
+constexpr int usual_sizes[] = {32, 64, 128, 256};
+// Larger than any home screen asks for.
+constexpr int largest_size = 4096;
 
 // The screen with the note in the second cell of the second row.
 devices::raster::Image note_screen() {
@@ -50,9 +56,23 @@ devices::raster::Image icon(const devices::raster::Image& screen, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: greeting-icon DIR\n";
+  if (argc < 2) {
+    std::cerr << "usage: greeting-icon DIR [SIZE...]\n";
     return 2;
+  }
+  std::vector<int> sizes(std::begin(usual_sizes), std::end(usual_sizes));
+  if (argc > 2) sizes.clear();
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view text = argv[i];
+    int size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc{} || end != text.data() + text.size() || size < 1 ||
+        size > largest_size) {
+      std::cerr << "greeting-icon: a size is a number of pixels from 1 to " << largest_size
+                << ", not " << text << "\n";
+      return 2;
+    }
+    sizes.push_back(size);
   }
   const devices::raster::Image screen = note_screen();
   for (int size : sizes) {

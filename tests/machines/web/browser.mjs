@@ -26,15 +26,21 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: scripts/setup web installs it');
 }
 
-// The built site served on a free port of 127.0.0.1: url(query) names its page, close() ends it.
-export async function serveBuiltSite() {
-  if (!fs.existsSync(path.join(site, 'greeting.wasm'))) {
-    throw new Error('no web page in ' + site + ': make web builds it');
+// The built site (or a copy of it in `folder`) served on a free port of 127.0.0.1 (or `port`),
+// with the page's strict content policy or `policy`: url(query) names its page, close() ends the server
+// and every connection to it, as a network gone would.
+export async function serveBuiltSite({folder = site, policy, port = 0} = {}) {
+  if (!fs.existsSync(path.join(folder, 'greeting.wasm'))) {
+    throw new Error('no web page in ' + folder + ': make web builds it');
   }
-  const server = await serveSite(site);
+  const server = await serveSite(folder, policy ? {policy, port} : {port});
   return {
+    port: server.address().port,
     url: (query = '') => 'http://127.0.0.1:' + server.address().port + '/' + query,
-    close: () => server.close(),
+    close() {
+      server.close();
+      server.closeAllConnections();
+    },
   };
 }
 

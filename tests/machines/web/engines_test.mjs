@@ -87,6 +87,23 @@ describe(engine.name, () => {
     await tab.close();
   });
 
+  test('where a policy forbids compiling WebAssembly, says so and names it', async () => {
+    const forbidding = await serveBuiltSite({policy: "default-src 'self'; script-src 'self'"});
+    try {
+      const tab = await browser.open(forbidding.url('?date=12-20-2026&time=10:00'));
+      await tab.waitForFunction(() => window.greetingPage && window.greetingPage.state === 'failed',
+                                {polling: 50, timeout: 30000});
+      const said = await tab.evaluate(() => document.getElementById('problem').textContent);
+      assert.match(said, /Content-Security-Policy forbids compiling WebAssembly/);
+      assert.match(said, /'wasm-unsafe-eval'/);
+      // Nothing of the picture is laid out: no empty box where it would be.
+      assert.equal(await tab.evaluate(() => document.getElementById('screen').hidden), true);
+      await tab.close();
+    } finally {
+      forbidding.close();
+    }
+  });
+
   test('sounds the samples of the simulator', async () => {
     const carol = carolHeard(scratch);
     const tab = await open('?date=12-03-2026&time=10:00');

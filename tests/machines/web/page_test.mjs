@@ -11,8 +11,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  carolHeard, checkRecording, openBrowser, openPage, simulate as simulateIn, site, waitForPicture,
-  waitForState,
+  carolHeard, checkRecording, openBrowser, openPage, serveBuiltSite, simulate as simulateIn, site,
+  waitForPicture, waitForState,
 } from './browser.mjs';
 
 const screenshot = process.env.GREETING_WEB_SCREENSHOT ||
@@ -128,6 +128,68 @@ describe('the page', {concurrency: true}, () => {
     await waitForState(page, 'ended');
     await checkRecording(page, carol);
     await page.close();
+  });
+
+  test('installs: its manifest, icons and preview, and a second visit works offline', async () => {
+    // A copy of the site of its own, which the test changes as a new build of it would.
+    const copy = path.join(scratch, 'site');
+    fs.cpSync(site, copy, {recursive: true});
+    const server = await serveBuiltSite({folder: copy});
+    const page = await openPage(browser.browser, server.url('?date=12-20-2026&time=10:00'));
+    const head = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const sizes = [];
+      for (const icon of manifest.icons) {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        sizes.push([icon.sizes, bitmap.width + 'x' + bitmap.height]);
+      }
+      const preview = await createImageBitmap(
+          await (await fetch(document.querySelector('meta[property="og:image"]').content)).blob());
+      const favicon = await fetch(document.querySelector('link[rel=icon]').href);
+      return {
+        display: manifest.display, name: manifest.name, sizes, preview: [preview.width, preview.height],
+        favicon: favicon.headers.get('content-type'),
+      };
+    });
+    assert.deepEqual(head, {
+      display: 'standalone', name: 'Greeting', sizes: [['192x192', '192x192'], ['512x512', '512x512']],
+      preview: [672, 432], favicon: 'image/png',
+    });
+    // The worker has kept the site; then the network is gone, and the page opens and runs again.
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active?.state === 'activated' &&
+                                            navigator.serviceWorker.controller !== null,
+                               {polling: 100, timeout: 20000});
+    server.close();
+    await page.reload();
+    await page.waitForFunction(() => window.greetingPage && window.greetingPage.state !== 'loading',
+                               {polling: 50, timeout: 20000});
+    assert.equal(await page.evaluate(() => window.greetingPage.state), 'ready');
+    const countdown = simulate('offline', ['run', '--date', '12-20-2026', '--frames', 'DIR']);
+    await page.mouse.click(400, 300);
+    await waitForPicture(page, [path.join(countdown, '0001.png')]);
+    const offline = await page.evaluate(async () => (await caches.keys()).join());
+    await page.close();
+
+    // A new build of the site, back on the network: a changed page makes a changed worker, which
+    // replaces the old one and its cache, and the next visit has the new page.
+    const index = path.join(copy, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8')
+                                .replace('<head>', '<head>\n<meta name="build" content="changed">'));
+    const worker = path.join(copy, 'service-worker.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const version = '(\w+)'/,
+                                                                     "const version = 'changed$1'"));
+    const again = await serveBuiltSite({folder: copy, port: server.port});
+    const next = await openPage(browser.browser, again.url('?date=12-20-2026&time=10:00'));
+    const changed = 'greeting-changed' + offline.slice('greeting-'.length);
+    await next.waitForFunction(async (name) => (await caches.keys()).join() === name,
+                               {polling: 100, timeout: 20000}, changed);
+    await next.reload();
+    await next.waitForFunction(() => window.greetingPage && window.greetingPage.state === 'ready',
+                               {polling: 50, timeout: 20000});
+    assert.equal(await next.evaluate(() => document.querySelector('meta[name=build]')?.content), 'changed');
+    assert.deepEqual(next.problems, []);
+    await next.close();
+    again.close();
   });
 
   test('opened from a file, says why it needs a web server', async () => {

@@ -640,7 +640,16 @@
   };
 
   // ---- Loading ----
+  // The site's service worker keeps its files, so that the page installs and opens offline.
+  function keepSite() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('service-worker.js').catch(() => {
+      // Without it the page works as well, only not offline.
+    });
+  }
+
   async function load() {
+    keepSite();
     setMuted(false);
     setTitle();
     if (typeof createGreeting !== 'function') throw new Error('greeting.js did not load');
@@ -674,7 +683,7 @@
              '"make web-serve" in the source tree or "python3 -m http.server" here, and open ' +
              'http://127.0.0.1:8000/.';
     }
-    if (typeof WebAssembly === 'object' && wasmBlocked) {
+    if (typeof WebAssembly === 'object' && (wasmBlocked || policyRefused(error))) {
       return 'The greeting could not start: this site\'s Content-Security-Policy forbids compiling ' +
              'WebAssembly. Its script-src needs \'wasm-unsafe-eval\' (see the README\'s web section).';
     }
@@ -682,13 +691,15 @@
     return 'The greeting could not be loaded (' + (error && error.message || 'no reason given') + ').';
   }
 
+  // The page's content policy refused to compile the program: the browser reports it as a
+  // violation whose blocked address is "wasm-eval" (or "eval"), and names the policy in the error.
   let wasmBlocked = false;
   document.addEventListener('securitypolicyviolation', (event) => {
-    if (/wasm|eval/.test(event.blockedURI + ' ' + event.violatedDirective + ' ' + event.originalPolicy) &&
-        event.blockedURI !== 'inline') {
-      wasmBlocked = true;
-    }
+    if (event.blockedURI === 'wasm-eval' || event.blockedURI === 'eval') wasmBlocked = true;
   });
+  function policyRefused(error) {
+    return /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
+  }
 
   load().catch((error) => fail(loadFailure(error)));
 })();
