@@ -116,16 +116,17 @@ void sleep_until(std::int64_t instant) {
   if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
 }
 
-// A run ended by itself, in its own time: the simulator's, give or take what starting and
-// ending a process take, and the sound the server queues ahead (the ticks run as the sound is
-// made). A dead server's stand-in pacing once ended such runs 150 ms early, a stalled one
-// never.
+// A run ended by itself, in its own time: the simulator's, give or take what starting and ending
+// a process take, the phase of the 18.2 Hz clock whose ticks the last pause counts (up to 55 ms
+// either way), and the sound the device holds ahead of real time (the ticks run as the sound is
+// made: up to the server's queue and a buffer, 51 ms). A dead server's stand-in pacing once
+// ended such runs 150 ms early, a stalled one never, a device without a clock 6.5 s early.
 void expect_its_own_length(const ProgramRun& run) {
   ASSERT_TRUE(run.ended) << "the run hung";
   EXPECT_EQ(run.exit_code, 0);
   const double late_ms =
       static_cast<double>(run.length_nanoseconds - simulated_run().length_nanoseconds) / ms;
-  EXPECT_GT(late_ms, -70.0);
+  EXPECT_GT(late_ms, -120.0);
   EXPECT_LT(late_ms, 300.0);
 }
 

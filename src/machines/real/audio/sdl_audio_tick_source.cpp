@@ -7,6 +7,8 @@
 #include <chrono>
 #include <limits>
 #include <span>
+#include <string_view>
+#include <utility>
 
 #include "machines/real/audio/device_request.h"
 #include "machines/real/audio/music_time.h"
@@ -38,12 +40,13 @@ void prepare_library() {
 
 }  // namespace
 
-SdlAudioTickSource::SdlAudioTickSource(Key, TickLock& tick_mutex, float gain)
-    : tick_mutex_(tick_mutex), gain_(gain) {}
+SdlAudioTickSource::SdlAudioTickSource(Key, std::shared_ptr<TickLock> tick_lock, float gain)
+    : tick_lock_(std::move(tick_lock)), tick_mutex_(*tick_lock_), gain_(gain) {}
 
-std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(TickLock& tick_mutex, float gain) {
+std::unique_ptr<SdlAudioTickSource> SdlAudioTickSource::open(std::shared_ptr<TickLock> tick_lock,
+                                                             float gain) {
   prepare_library();
-  auto source = std::make_unique<SdlAudioTickSource>(Key{}, tick_mutex, gain);
+  auto source = std::make_unique<SdlAudioTickSource>(Key{}, std::move(tick_lock), gain);
   if (!source->open_device()) return nullptr;
   return source;
 }
@@ -61,6 +64,7 @@ bool SdlAudioTickSource::open_device() {
   wanted.channels = 1;
   const char* driver = SDL_GetCurrentAudioDriver();
   wanted.samples = static_cast<Uint16>(frames_for_driver(driver != nullptr ? driver : ""));
+  writes_a_file_ = driver != nullptr && std::string_view(driver) == "disk";
   wanted.callback = &SdlAudioTickSource::fill_callback;
   wanted.userdata = this;
   SDL_AudioSpec granted{};
@@ -90,8 +94,25 @@ bool SdlAudioTickSource::open_device() {
 }
 
 SdlAudioTickSource::~SdlAudioTickSource() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  close_device();
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioTickSource::close_device() {
+  if (device_ == 0) return;
+  {
+    // The callback waits for real time with the library's own lock held, which the closing
+    // needs: from now on it makes silence at once, and lets the closing in.
+    const std::lock_guard hold(tick_mutex_);
+    detach();
+  }
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+bool SdlAudioTickSource::close_leaving_the_library() {
+  close_device();
+  return std::exchange(audio_started_, false);
 }
 
 // The lock is recursive, and the callback runs the handler with it held, so the handler itself
@@ -201,6 +222,12 @@ bool SdlAudioTickSource::reported_lost() const {
 
 void SdlAudioTickSource::shut_down() {
   if (device_ == 0) return;
+  fade_out();
+  close_device();
+}
+
+void SdlAudioTickSource::fade_out() {
+  if (device_ == 0) return;
   {
     const std::lock_guard hold(tick_mutex_);
     running_ = false;
@@ -213,18 +240,8 @@ void SdlAudioTickSource::shut_down() {
     std::lock_guard lock(quiet_mutex_);
     quiet_ = quiet();
   }
-  {
-    std::unique_lock lock(quiet_mutex_);
-    quiet_changed_.wait_for(lock, longest_shut_down, [this] { return quiet_; });
-  }
-  {
-    // The callback waits for real time with the library's own lock held, which the closing
-    // needs: from now on it makes silence at once, and lets the closing in.
-    const std::lock_guard hold(tick_mutex_);
-    detach();
-  }
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  std::unique_lock lock(quiet_mutex_);
+  quiet_changed_.wait_for(lock, longest_shut_down, [this] { return quiet_; });
 }
 
 void SdlAudioTickSource::fill_callback(void* self, std::uint8_t* stream, int length_bytes) {

@@ -54,9 +54,12 @@ class SdlAudioTickSource : public TickSource {
   // complaints are kept off the terminal, and its signal handlers out of the program. May be
   // called on any thread. The callback runs the ticks with `tick_mutex` held, and hold() takes
   // it, so that a source that hands the ticks over to this one keeps both off with one lock.
-  static std::unique_ptr<SdlAudioTickSource> open(TickLock& tick_mutex, float gain = 1);
+  // The lock is shared, so that a device closed on a thread of its own may outlive the source
+  // that handed it the ticks.
+  static std::unique_ptr<SdlAudioTickSource> open(std::shared_ptr<TickLock> tick_lock,
+                                                  float gain = 1);
 
-  SdlAudioTickSource(Key, TickLock& tick_mutex, float gain);
+  SdlAudioTickSource(Key, std::shared_ptr<TickLock> tick_lock, float gain);
   ~SdlAudioTickSource() override;
   SdlAudioTickSource(const SdlAudioTickSource&) = delete;
   SdlAudioTickSource& operator=(const SdlAudioTickSource&) = delete;
@@ -74,6 +77,8 @@ class SdlAudioTickSource : public TickSource {
   // silence after the last sound, and closes the device. When the sound died away earlier, it
   // closes at once.
   void shut_down() override;
+  // The first part of shut_down(): the fade and the silence after it, without the closing.
+  void fade_out();
 
   // For a source that hands the ticks to the device and takes them back, all with the tick lock
   // held. `call` runs at the start of every callback, with the callback's instant, until
@@ -93,6 +98,13 @@ class SdlAudioTickSource : public TickSource {
   bool reported_lost() const;
   // The audio library's number for the device.
   std::uint32_t device_id() const { return device_; }
+  // Closes the device, but leaves the audio library started, to be ended on the thread that
+  // ends the library's other parts (a window's): a run that ends closes its device on a thread
+  // of its own. Answers whether this device had started the library's audio.
+  bool close_leaving_the_library();
+  // Whether the device writes its sound to a file (SDL's disk driver), whose end is lost unless
+  // the device is closed before the process ends.
+  bool writes_a_file() const { return writes_a_file_; }
   // What the device granted.
   int sample_rate_hz() const { return sample_rate_hz_; }
   int buffer_frames() const { return static_cast<int>(mono_.size()); }
@@ -110,6 +122,7 @@ class SdlAudioTickSource : public TickSource {
   };
 
   static void fill_callback(void* self, std::uint8_t* stream, int length_bytes);
+  void close_device();
   bool open_device();
   void fill(float* out, int frames);
   // Holds the sound to real time; false when the device was detached meanwhile.
@@ -127,9 +140,11 @@ class SdlAudioTickSource : public TickSource {
   // hear once the device has it.
   bool quiet() const;
 
+  std::shared_ptr<TickLock> tick_lock_;
   TickLock& tick_mutex_;
   std::uint32_t device_ = 0;
-  bool audio_started_ = false;
+  bool audio_started_ = false;  // by this device, which ends it again
+  bool writes_a_file_ = false;
   int sample_rate_hz_ = 0;
   int channels_ = 1;
   float gain_ = 1;

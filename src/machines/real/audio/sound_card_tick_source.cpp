@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <utility>
 
 #include "devices/sound/tick_times.h"
 #include "machines/real/audio/device_request.h"
@@ -13,8 +14,9 @@
 namespace machines::real::audio {
 
 SoundCardTickSource::SoundCardTickSource(float gain)
-    : SoundCardTickSource(
-          [gain](TickLock& tick_mutex) { return SdlAudioTickSource::open(tick_mutex, gain); }) {}
+    : SoundCardTickSource([gain](std::shared_ptr<TickLock> tick_lock) {
+        return SdlAudioTickSource::open(std::move(tick_lock), gain);
+      }) {}
 
 SoundCardTickSource::SoundCardTickSource(OpenDevice open_device)
     : open_device_(std::move(open_device)), log_(late_start_limit_nanoseconds) {}
@@ -103,7 +105,34 @@ void SoundCardTickSource::shut_down() {
     device_owns_ = false;
   }
   timer_.shut_down();
-  if (sounding_device) device->shut_down();
+  if (!device) return;
+  if (sounding_device) device->fade_out();
+  if (device->writes_a_file()) {
+    // Its file is whole only once the device has closed: it closes here.
+    device.reset();
+    return;
+  }
+  // The thread leaves the program's signals to its main thread. It owns the device, which
+  // shares the tick lock, and its own note of the closing, so it may outlive this source; and
+  // the process may end before it has closed the device.
+  closing_ = std::make_shared<Closing>();
+  const posix::ThreadSignalMask mask;
+  std::thread([device = std::move(device), closing = closing_] {
+    const bool library_started = device->close_leaving_the_library();
+    {
+      const std::lock_guard lock(closing->mutex);
+      closing->closed = true;
+      closing->library_left_started = library_started;
+    }
+    closing->changed.notify_all();
+  }).detach();
+}
+
+void SoundCardTickSource::wait_for_closing() {
+  if (!closing_) return;
+  std::unique_lock lock(closing_->mutex);
+  closing_->changed.wait(lock, [this] { return closing_->closed; });
+  if (std::exchange(closing_->library_left_started, false)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundCardTickSource::device_open() {
@@ -204,7 +233,7 @@ void SoundCardTickSource::keep_device() {
 }
 
 void SoundCardTickSource::open_device() {
-  std::unique_ptr<SdlAudioTickSource> device = open_device_(tick_mutex_);
+  std::unique_ptr<SdlAudioTickSource> device = open_device_(tick_lock_);
   const std::lock_guard hold(tick_mutex_);
   const std::int64_t now = monotonic_nanoseconds();
   stage_since_ = now;

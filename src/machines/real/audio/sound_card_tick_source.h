@@ -39,7 +39,7 @@ class SoundCardTickSource : public TickSource {
   explicit SoundCardTickSource(float gain = 1);
   // Opens a device whenever the keeper wants one: open_device is called on the keeper's thread,
   // with the tick lock that the device must share, and answers nothing when none opens.
-  using OpenDevice = std::function<std::unique_ptr<SdlAudioTickSource>(TickLock&)>;
+  using OpenDevice = std::function<std::unique_ptr<SdlAudioTickSource>(std::shared_ptr<TickLock>)>;
   explicit SoundCardTickSource(OpenDevice open_device);
   ~SoundCardTickSource() override;
   SoundCardTickSource(const SoundCardTickSource&) = delete;
@@ -52,8 +52,13 @@ class SoundCardTickSource : public TickSource {
   void release() override { tick_mutex_.unlock(); }
   void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;
   void speaker(platform::SpeakerEvent event) override;
-  // Ends the keeper, then lets the device's last sound fade and closes it.
+  // Ends the keeper, then lets the device's last sound fade, and closes it on a thread that the
+  // run's end does not wait for: a server's stream takes tens of milliseconds to close. A device
+  // that writes a file is closed before it returns, so that the file is whole.
   void shut_down() override;
+  // Waits for a device closing on its own thread to have closed, and ends the audio library's
+  // part that it started: what a test waits for before it opens another.
+  void wait_for_closing();
 
   // Whether a device is open, and whether it owns the ticks.
   bool device_open();
@@ -81,7 +86,8 @@ class SoundCardTickSource : public TickSource {
   std::int64_t instant_now() const;
 
   OpenDevice open_device_;
-  TickLock tick_mutex_;
+  std::shared_ptr<TickLock> tick_lock_ = std::make_shared<TickLock>();
+  TickLock& tick_mutex_ = *tick_lock_;
   TimerTickSource timer_{tick_mutex_};
 
   // With the tick lock held.
@@ -102,6 +108,15 @@ class SoundCardTickSource : public TickSource {
   SpeakerLog log_;
   std::optional<std::int64_t> silent_since_;
   std::optional<std::int64_t> owed_tick_instant_;
+
+  // A device closing on its thread of its own, which it shares with this source.
+  struct Closing {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    bool library_left_started = false;
+  };
+  std::shared_ptr<Closing> closing_;
 
   std::mutex look_mutex_;
   std::condition_variable look_changed_;

@@ -37,8 +37,8 @@ using testing::take_first_channel;
 
 TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  TickLock tick_mutex;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  const auto tick_lock = std::make_shared<TickLock>();
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
   ASSERT_NE(source, nullptr);
   EXPECT_GT(source->sample_rate_hz(), 0);
   Done done;
@@ -67,8 +67,8 @@ TEST(SdlAudioTickSource, DummyDeviceRunsTheTicksOnAThreadWithoutSignals) {
 // tick runs once and the note ends when its ticks say, not 300 ms later.
 TEST(SdlAudioTickSource, ADeviceThatFellBehindSkipsAheadToRealTime) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  TickLock tick_mutex;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  const auto tick_lock = std::make_shared<TickLock>();
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
   ASSERT_NE(source, nullptr);
   constexpr int note_ticks = 1200;  // 2.06 s
   Player player(*source, {{note_ticks, 2711}});
@@ -87,8 +87,8 @@ TEST(SdlAudioTickSource, ADeviceThatFellBehindSkipsAheadToRealTime) {
 // of a second takes a second.
 TEST(SdlAudioTickSource, ADeviceWithoutAClockIsHeldToRealTime) {
   const std::filesystem::path file = testing::recording_file("no_clock.raw");
-  TickLock tick_mutex;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  const auto tick_lock = std::make_shared<TickLock>();
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
   ASSERT_NE(source, nullptr);
   constexpr int note_ticks = 583;  // 1.0 s
   Player player(*source, {{note_ticks, 2711}});
@@ -100,8 +100,8 @@ TEST(SdlAudioTickSource, ADeviceWithoutAClockIsHeldToRealTime) {
 
 TEST(SdlAudioTickSource, AFaultOnTheAudioThreadReachesTheFaultHandler) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  TickLock tick_mutex;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  const auto tick_lock = std::make_shared<TickLock>();
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
   ASSERT_NE(source, nullptr);
   Done done;
   std::atomic<bool> reach = false;
@@ -123,8 +123,8 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   ::setenv("AUDIODEV", "greeting-no-such-device", 1);
   RedirectedHandle captured(STDERR_FILENO, "captured_stderr.txt");
-  TickLock tick_mutex;
-  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+  const auto tick_lock = std::make_shared<TickLock>();
+  std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
   captured.restore();
   const std::string said = captured.contents();
   ::unsetenv("AUDIODEV");
@@ -134,8 +134,8 @@ TEST(SdlAudioTickSource, NoSoundCardGivesNothingAndSaysNothing) {
 
 TEST(SdlAudioTickSource, UnknownDriverGivesNothing) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  TickLock tick_mutex;
-  EXPECT_EQ(SdlAudioTickSource::open(tick_mutex), nullptr);
+  const auto tick_lock = std::make_shared<TickLock>();
+  EXPECT_EQ(SdlAudioTickSource::open(tick_lock), nullptr);
 }
 
 // The whole sound path: the ticks drive a player, the synthesiser renders in the callback, and
@@ -147,8 +147,8 @@ TEST(SdlAudioTickSource, RecordedSoundHasEachNotesPitchAndLength) {
   int rate = 0;
   int channels = 0;
   {
-    TickLock tick_mutex;
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+    const auto tick_lock = std::make_shared<TickLock>();
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
     ASSERT_NE(source, nullptr);
     rate = source->sample_rate_hz();
     channels = source->channels();
@@ -185,8 +185,8 @@ double loudness_of_tone_at(float gain) {
   const std::filesystem::path file = recording_file("one_tone.raw");
   int channels = 0;
   {
-    TickLock tick_mutex;
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex, gain);
+    const auto tick_lock = std::make_shared<TickLock>();
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock, gain);
     if (source == nullptr) return -1;
     channels = source->channels();
     Player player(*source, {{300, 2711}});
@@ -220,8 +220,8 @@ ShutDownRecording tone_then_shut_down(const std::string& name, bool cut) {
   ShutDownRecording recording;
   int channels = 0;
   {
-    TickLock tick_mutex;
-    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_mutex);
+    const auto tick_lock = std::make_shared<TickLock>();
+    std::unique_ptr<SdlAudioTickSource> source = SdlAudioTickSource::open(tick_lock);
     if (source == nullptr) return recording;
     recording.rate = source->sample_rate_hz();
     recording.buffer_frames = static_cast<std::size_t>(source->buffer_frames());

@@ -27,7 +27,7 @@ using testing::Player;
 
 TEST(SoundCardTickSource, OpensTheDeviceOnlyWhenTicksStartAndOnlyOnce) {
   std::atomic<int> opened = 0;
-  const auto no_device = [&](TickLock&) {
+  const auto no_device = [&](std::shared_ptr<TickLock>) {
     ++opened;
     return std::unique_ptr<SdlAudioTickSource>();
   };
@@ -70,9 +70,9 @@ TEST(SoundCardTickSource, WithoutASoundCardTheTimerRunsEveryTick) {
 // hand-over) and on the device's: a fault on any of them reaches the fault handler.
 TEST(SoundCardTickSource, AFaultOnAnyTickThreadReachesTheFaultHandler) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  SoundCardTickSource source([](TickLock& tick_mutex) {
+  SoundCardTickSource source([](std::shared_ptr<TickLock> tick_lock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return SdlAudioTickSource::open(tick_mutex);
+    return SdlAudioTickSource::open(tick_lock);
   });
   Done done;
   std::atomic<bool> reach = true;
@@ -89,6 +89,7 @@ TEST(SoundCardTickSource, AFaultOnAnyTickThreadReachesTheFaultHandler) {
       [&] { done.signal(); });
   ASSERT_TRUE(done.wait());
   source.shut_down();
+  source.wait_for_closing();
   EXPECT_TRUE(reach.load());
 }
 
@@ -110,8 +111,8 @@ bool eventually(Condition condition) {
 TEST(SoundCardTickSource, AStalledDeviceGivesTheTicksBackAndTakesThemAgain) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlAudioTickSource* opened = nullptr;
-  SoundCardTickSource source([&](TickLock& tick_mutex) {
-    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
+  SoundCardTickSource source([&](std::shared_ptr<TickLock> tick_lock) {
+    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_lock);
     opened = device.get();
     return device;
   });
@@ -129,6 +130,7 @@ TEST(SoundCardTickSource, AStalledDeviceGivesTheTicksBackAndTakesThemAgain) {
   });
   const bool owned_at_end = source.device_owns_ticks();
   source.shut_down();
+  source.wait_for_closing();
 
   EXPECT_FALSE(owned_in_stall);
   EXPECT_TRUE(owned_at_end);
@@ -148,9 +150,9 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
   constexpr auto opening_late = std::chrono::milliseconds(300);
   int rate = 0;
   int channels = 0;
-  SoundCardTickSource source([&](TickLock& tick_mutex) {
+  SoundCardTickSource source([&](std::shared_ptr<TickLock> tick_lock) {
     std::this_thread::sleep_for(opening_late);
-    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_mutex);
+    std::unique_ptr<SdlAudioTickSource> device = SdlAudioTickSource::open(tick_lock);
     if (device) {
       rate = device->sample_rate_hz();
       channels = device->channels();
