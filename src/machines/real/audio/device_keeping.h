@@ -3,10 +3,9 @@
 // library: it looks at what the device and the music are doing, and says what to do next and
 // when to look again.
 //
-// - The device is opened when music first starts, or earlier, when the day is known to have
-//   music. One that fails to open on the first try leaves the music to the timer for the run
-//   (there is no sound device here); one that was open and went away is tried again every
-//   `retry` while music plays.
+// - The device is opened when music first starts. One that fails to open on the first try
+//   leaves the music to the timer for the run (there is no sound device here); one that was
+//   open and went away is tried again every `retry` while music plays.
 // - A device that owns the ticks and has not called for sound for `stall` gives them back to
 //   the timer, which goes on from the very next tick in silence; the device takes them again
 //   at its next callback.
@@ -39,7 +38,7 @@ struct DeviceView {
   bool owns_ticks = false;
   std::optional<std::int64_t> last_call_nanoseconds;  // its last call for sound
   // The music:
-  bool music_expected = false;  // ticks have started, or the day has music
+  bool music_expected = false;  // ticks have started in this run
   bool ticks_running = false;
   std::optional<std::int64_t> silent_since_nanoseconds;  // nothing has sounded since
 };

@@ -52,13 +52,6 @@ void SoundCardTickSource::stop() {
   look_again();
 }
 
-void SoundCardTickSource::expect_music() {
-  const std::lock_guard hold(tick_mutex_);
-  music_expected_ = true;
-  start_keeper();
-  look_again();
-}
-
 void SoundCardTickSource::sound(platform::ToneKind kind, std::uint16_t ticks,
                                 std::uint16_t divisor) {
   const std::lock_guard hold(tick_mutex_);

@@ -47,7 +47,6 @@ class SoundCardTickSource : public TickSource {
 
   void start(platform::TickHandler handler, std::function<void()> wake) override;
   void stop() override;
-  void expect_music() override;
   void hold() override { tick_mutex_.lock(); }
   void release() override { tick_mutex_.unlock(); }
   void sound(platform::ToneKind kind, std::uint16_t ticks, std::uint16_t divisor) override;

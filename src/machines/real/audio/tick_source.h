@@ -17,9 +17,6 @@ class TickSource {
   // `wake` is called, on that thread, whenever the handler returns true.
   virtual void start(platform::TickHandler handler, std::function<void()> wake) = 0;
   virtual void stop() = 0;
-  // The music is about to start: a source that opens a device may open it now, in the
-  // background, so that it is ready for the first note.
-  virtual void expect_music() {}
   // While held, the handler does not run; held only for a few instructions at a time.
   virtual void hold() = 0;
   virtual void release() = 0;
