@@ -60,12 +60,15 @@ add_custom_command(OUTPUT ${GREETING_SITE}/preview.png
 
 # The service worker, written last: it names every file the page uses and is versioned by their
 # hash, so that any change to the site changes it.
-set(kept_files greeting.js greeting.wasm speaker.wasm ${icon_files})
+# The program's files are its targets' (greeting_web and speaker_module, which it depends on); the
+# rest are made by the rules above, which it depends on file by file.
+set(kept_files ${icon_files})
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   list(APPEND kept_files ${name})
 endforeach()
 list(TRANSFORM kept_files PREPEND ${GREETING_SITE}/ OUTPUT_VARIABLE kept_paths)
+list(APPEND kept_files greeting.js greeting.wasm speaker.wasm)
 add_custom_command(OUTPUT ${GREETING_SITE}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${GREETING_SITE} "-DFILES=${kept_files}"
     -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/service-worker.js.in
