@@ -280,6 +280,10 @@ const webkit = {
       env: {
         ...process.env, DISPLAY: screen.display, HOME: home, XDG_RUNTIME_DIR: home,
         PULSE_SERVER: soundServer.server,
+        // Without a graphics card WebKit composites through Mesa's software renderer, whose
+        // threads take a tenth of a core or more for each second of a blinking cursor; its own
+        // drawing shows the same page at a fraction of that.
+        WEBKIT_DISABLE_COMPOSITING_MODE: '1',
       },
       stdio: 'ignore',
     });

@@ -117,6 +117,11 @@
     },
   };
 
+  function outputLatencyMs() {
+    if (!sound || sound.context.state !== 'running') return 0;
+    return Math.round(1000 * (sound.context.outputLatency || 0));
+  }
+
   function audioTime() {
     return sound && sound.context.state === 'running' ? sound.context.currentTime : null;
   }
@@ -283,7 +288,9 @@
   function openContext() {
     if (!window.AudioContext || !window.AudioWorkletNode) return null;
     try {
-      return new AudioContext({sampleRate: wantedSampleRate, latencyHint: 'interactive'});
+      // The sound is made ahead of time, so the output's latency delays nothing that a key asks
+      // for; the larger buffers of playback wake the audio threads less often.
+      return new AudioContext({sampleRate: wantedSampleRate, latencyHint: 'playback'});
     } catch {
       return null;
     }
@@ -391,21 +398,32 @@
         image.height = height;
       }
       const area = resized || !imageShown ? {x: 0, y: 0, width, height} : changed;
-      if (area.width > 0 && area.height > 0) {
-        const part = new Uint8ClampedArray(area.width * area.height * 4);
-        for (let row = 0; row < area.height; ++row) {
-          const from = ((area.y + row) * width + area.x) * 4;
-          part.set(rgba.subarray(from, from + area.width * 4), row * area.width * 4);
-        }
-        image.getContext('2d').putImageData(new ImageData(part, area.width, area.height), area.x, area.y);
-      }
       imageShown = true;
-      const colour = 'rgb(' + border.join(', ') + ')';
-      if (document.body.style.backgroundColor !== colour) document.body.style.backgroundColor = colour;
-      if (resized) {
-        layout();
-      } else if (area.width > 0 && area.height > 0) {
-        draw(area);
+      const changes = area.width > 0 && area.height > 0;
+      const part = new Uint8ClampedArray(changes ? area.width * area.height * 4 : 0);
+      for (let row = 0; changes && row < area.height; ++row) {
+        const from = ((area.y + row) * width + area.x) * 4;
+        part.set(rgba.subarray(from, from + area.width * 4), row * area.width * 4);
+      }
+      const paint = () => {
+        if (changes) {
+          image.getContext('2d').putImageData(new ImageData(part, area.width, area.height), area.x, area.y);
+        }
+        const colour = 'rgb(' + border.join(', ') + ')';
+        if (document.body.style.backgroundColor !== colour) document.body.style.backgroundColor = colour;
+        if (resized) {
+          layout();
+        } else if (changes) {
+          draw(area);
+        }
+      };
+      // The sound of this moment is heard the output's latency after the audio clock reads it:
+      // the picture waits as long.
+      const late = outputLatencyMs();
+      if (late > 0) {
+        setTimeout(paint, late);
+      } else {
+        paint();
       }
     },
     showText,
