@@ -109,7 +109,14 @@ class TerminalRun {
     posix_spawn_file_actions_adddup2(&actions, command_pipe[0], 4);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // A terminal starts its shell with every signal at its default. This test may itself run
+    // with SIGINT and SIGQUIT ignored (as a shell without job control starts a background
+    // command), and the program keeps a signal ignored that its starter ignored, as it must for
+    // nohup; so the defaults are set here, or a SIGINT sent to the program would do nothing.
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>(TERMINAL_RUN_PROGRAM), const_cast<char*>(mode),
                     const_cast<char*>("the program's screen"), nullptr};
     const int started =
