@@ -211,8 +211,11 @@ TEST(SoundCardTickSource, TheDeviceTakesOverOnATickAndEveryLaterNoteLandsOnItsSa
     return static_cast<double>(after_rest) +
            (static_cast<double>(tick) - static_cast<double>(starts[2])) * samples_per_tick;
   };
+  // A tick's sample is found from the first loud sample after the rest, which lies up to a
+  // sample after that tick's instant: so either bound may be missed by up to a sample.
   EXPECT_LE(static_cast<double>(heard->first), sample_of_tick(handed_over) + 1.05);
-  EXPECT_GT(static_cast<double>(heard->first), sample_of_tick(handed_over) - samples_per_tick);
+  EXPECT_GT(static_cast<double>(heard->first),
+            sample_of_tick(handed_over) - samples_per_tick - 1.05);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const double from = std::max(sample_of_tick(starts[i]), static_cast<double>(heard->first));
     const double to = sample_of_tick(i + 1 < starts.size() ? starts[i + 1] : threads.size() - 1);
